@@ -1,0 +1,31 @@
+#pragma once
+// The frame clock. `time` and `deltaTime` follow `timeScale`; the unscaled values do not.
+// Within a frame every reading is the same; the clock advances after the frame ends.
+
+#include <cstdint>
+
+namespace pelko {
+
+struct Clock {
+  double time = 0;               // scaled seconds since start, at the start of this frame
+  double unscaledTime = 0;       // unscaled seconds since start
+  double realtimeSinceStartup = 0;
+  float deltaTime = 0;           // scaled duration of this frame
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  std::int64_t frameCount = 0;   // frames completed before this one
+};
+
+// Reads the clock of the current engine, as game code expects.
+struct Time {
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static double time();
+  static double unscaledTime();
+  static double realtimeSinceStartup();
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  static std::int64_t frameCount();
+};
+
+}  // namespace pelko
