@@ -1,12 +1,11 @@
 // The pelko program. Until the app's own scenes exist it offers a headless self-check of
 // the engine: a small scene with a routine and a destroy, stepped on the fixed clock.
 
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-
-#include <CLI/CLI.hpp>
-
-#include <cstdio>
 
 namespace {
 

@@ -24,7 +24,9 @@ void Behaviour::StopRoutine(RoutineHandle& handle) {
   handle = {};
 }
 
-void Behaviour::StopAllRoutines() { Engine::Current().routines().StopAll(*this); }
+void Behaviour::StopAllRoutines() {
+  Engine::Current().routines().StopAll(*this);
+}
 
 bool Behaviour::IsRunning(const RoutineHandle& handle) const {
   return handle && Engine::Current().routines().IsRunning(handle.id);

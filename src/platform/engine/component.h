@@ -12,11 +12,11 @@
 // A behaviour owns the step routines it starts; they stop when its object is deactivated
 // or destroyed.
 
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 namespace pelko {
 

@@ -1,9 +1,9 @@
 #include "platform/engine/engine.h"
 
-#include "platform/engine/log.h"
-
 #include <algorithm>
 #include <cassert>
+
+#include "platform/engine/log.h"
 
 // The whole lifecycle lives in this file: when Awake, OnEnable, Start, Update, LateUpdate,
 // OnDisable and OnDestroy run, and when objects are really deleted. Nothing else decides.
@@ -39,7 +39,9 @@ Engine& Engine::Current() {
   return *current;
 }
 
-Engine* Engine::TryCurrent() { return current; }
+Engine* Engine::TryCurrent() {
+  return current;
+}
 
 // ---------------------------------------------------------------------------------------
 // Frame loop
@@ -47,6 +49,7 @@ Engine* Engine::TryCurrent() { return current; }
 void Engine::Step(float deltaSeconds) {
   clock_.unscaledDeltaTime = deltaSeconds;
   clock_.deltaTime = deltaSeconds * clock_.timeScale;
+  clock_.inFrame = true;
 
   RunHooks(FrameHook::Input);
   RunHooks(FrameHook::SceneLoads);
@@ -60,6 +63,7 @@ void Engine::Step(float deltaSeconds) {
   RunHooks(FrameHook::EndOfFrame);
   RunDeferredDestroys();
   CompactUpdateList();
+  clock_.inFrame = false;
 
   clock_.time += clock_.deltaTime;
   clock_.unscaledTime += deltaSeconds;

@@ -13,15 +13,15 @@
 // drawing hooks → routines waiting for the end of the frame → deferred destroys → the
 // clock advances. Everything in this file runs on the frame-loop thread.
 
-#include "platform/engine/clock.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/routine_scheduler.h"
-#include "platform/engine/scene.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
 
 namespace pelko {
 
@@ -150,7 +150,9 @@ class Engine {
 };
 
 // Game-code shorthands for the current engine.
-inline void Destroy(Object& object) { Engine::Current().Destroy(object); }
+inline void Destroy(Object& object) {
+  Engine::Current().Destroy(object);
+}
 inline void Destroy(Object* object) {
   if (object) Engine::Current().Destroy(*object);
 }

@@ -9,13 +9,13 @@
 //   if (section.eventOnInitLoad.HasPersistentEntries()) ...  // scene-configured?
 //   section.eventOnInitLoad.Invoke();
 
-#include "platform/engine/callback_list.h"
-#include "platform/engine/object.h"
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/callback_list.h"
+#include "platform/engine/object.h"
 
 namespace pelko {
 

@@ -1,10 +1,10 @@
 #include "platform/engine/game_object.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
-
-#include <algorithm>
 
 namespace pelko {
 

@@ -8,15 +8,15 @@
 //   auto& label = row.AddComponent<Label>();
 //   row.SetActive(false);
 
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
-#include "platform/engine/transform.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
 
 namespace pelko {
 

@@ -30,14 +30,18 @@ struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
   void flush_() override {}
 };
 
-Capture::Capture() : sink_(std::make_shared<Sink>()) { Logger().sinks().push_back(sink_); }
+Capture::Capture() : sink_(std::make_shared<Sink>()) {
+  Logger().sinks().push_back(sink_);
+}
 
 Capture::~Capture() {
   auto& sinks = Logger().sinks();
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
-const std::vector<std::string>& Capture::Lines() const { return sink_->lines; }
+const std::vector<std::string>& Capture::Lines() const {
+  return sink_->lines;
+}
 
 bool Capture::Contains(std::string_view text) const {
   return std::any_of(sink_->lines.begin(), sink_->lines.end(),

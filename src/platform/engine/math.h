@@ -3,7 +3,6 @@
 // colours and rectangles. Plain aggregates, cheap to copy, described for reflection.
 
 #include <boost/describe.hpp>
-
 #include <cmath>
 
 namespace pelko {

@@ -12,7 +12,9 @@ RoutineTask& TaskOf(Routine::Handle handle) {
   assert(task && "a routine waited outside of a started routine");
   return *task;
 }
-RoutineScheduler& Scheduler() { return Engine::Current().routines(); }
+RoutineScheduler& Scheduler() {
+  return Engine::Current().routines();
+}
 }  // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(

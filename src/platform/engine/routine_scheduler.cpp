@@ -1,9 +1,9 @@
 #include "platform/engine/routine_scheduler.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-
-#include <algorithm>
 
 namespace pelko {
 
@@ -50,7 +50,7 @@ void RoutineScheduler::Suspend(RoutineTask& task, WaitKind kind, std::coroutine_
   const Clock& clock = Engine::Current().clock();
   task.current = current;
   task.wait = kind;
-  task.waitFrame = clock.frameCount;
+  task.waitFrame = clock.CurrentFrame();
   const std::uint32_t generation = ++task.generation;
   switch (kind) {
     case WaitKind::Seconds:
@@ -141,7 +141,9 @@ void RoutineScheduler::ResumeWaiters(std::vector<Waiter>& list, WaitKind kind) {
   for (const Waiter& waiter : waiting) {
     RoutineTask* task = Due(waiter.taskId, waiter.generation, kind);
     if (!task) continue;
-    bool ready = task->waitFrame != frame;
+    // End-of-frame waits begun earlier in this frame end now; the others never end in the
+    // frame they began. Waits begun during this very phase were appended to `list`.
+    bool ready = kind == WaitKind::EndOfFrame || task->waitFrame != frame;
     if (ready && kind == WaitKind::Condition) {
       ready = task->condition();
       // The condition may have stopped this routine or destroyed its owner.
@@ -168,6 +170,8 @@ void RoutineScheduler::ResumeFrameAndTimeWaits() {
   ResumeWaiters(conditionWaits_, WaitKind::Condition);
 }
 
-void RoutineScheduler::ResumeEndOfFrameWaits() { ResumeWaiters(endOfFrameWaits_, WaitKind::EndOfFrame); }
+void RoutineScheduler::ResumeEndOfFrameWaits() {
+  ResumeWaiters(endOfFrameWaits_, WaitKind::EndOfFrame);
+}
 
 }  // namespace pelko

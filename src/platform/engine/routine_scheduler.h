@@ -3,13 +3,13 @@
 // in a heap ordered by deadline, so a frame costs nothing for routines that are not due.
 // Frame, end-of-frame and condition waits sit in lists of their own.
 
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
-
 #include <memory>
 #include <queue>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 namespace pelko {
 

@@ -3,11 +3,11 @@
 // (scene_loader.h) or by code, and unloaded by the engine, which destroys every root that
 // was not moved to the scene of objects that survive scene changes.
 
-#include "platform/engine/game_object.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/engine/game_object.h"
 
 namespace pelko {
 

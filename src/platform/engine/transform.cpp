@@ -5,10 +5,14 @@
 namespace pelko {
 
 namespace {
-Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat Inverse(Quat q) {
+  return {-q.x, -q.y, -q.z, q.w};
+}
 }  // namespace
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
   return IsAlive() && EnabledFlag() && gameObject_->activeInHierarchy();

@@ -26,27 +26,49 @@ State& S() {
   return state;
 }
 
-std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
+std::size_t Index(KeyCode key) {
+  return static_cast<std::size_t>(key);
+}
 
 KeyCode MouseKey(int button) {
   switch (button) {
-    case 0: return KeyCode::Mouse0;
-    case 1: return KeyCode::Mouse1;
-    case 2: return KeyCode::Mouse2;
-    default: return KeyCode::None;
+    case 0:
+      return KeyCode::Mouse0;
+    case 1:
+      return KeyCode::Mouse1;
+    case 2:
+      return KeyCode::Mouse2;
+    default:
+      return KeyCode::None;
   }
 }
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().down[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return S().wentDown[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return S().wentUp[Index(key)]; }
-bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
-bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
-bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
-Vec2 Input::mousePosition() { return S().mouse; }
-Vec2 Input::mouseScrollDelta() { return S().scroll; }
+bool Input::GetKey(KeyCode key) {
+  return S().down[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+  return S().wentDown[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+  return S().wentUp[Index(key)];
+}
+bool Input::GetMouseButton(int button) {
+  return GetKey(MouseKey(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+  return GetKeyDown(MouseKey(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+  return GetKeyUp(MouseKey(button));
+}
+Vec2 Input::mousePosition() {
+  return S().mouse;
+}
+Vec2 Input::mouseScrollDelta() {
+  return S().scroll;
+}
 
 float Input::GetAxis(const std::string& name) {
   const State& s = S();
@@ -60,11 +82,21 @@ float Input::GetAxis(const std::string& name) {
   return 0;
 }
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
-Touch Input::GetTouch(int index) { return S().touches.at(static_cast<std::size_t>(index)); }
-bool Input::touchSupported() { return S().touchSupported; }
-Gyroscope& Input::gyro() { return S().gyro; }
-const std::string& Input::inputString() { return S().text; }
+int Input::touchCount() {
+  return static_cast<int>(S().touches.size());
+}
+Touch Input::GetTouch(int index) {
+  return S().touches.at(static_cast<std::size_t>(index));
+}
+bool Input::touchSupported() {
+  return S().touchSupported;
+}
+Gyroscope& Input::gyro() {
+  return S().gyro;
+}
+const std::string& Input::inputString() {
+  return S().text;
+}
 
 void InputFeed::SetKey(KeyCode key, bool down) {
   State& s = S();
@@ -73,12 +105,24 @@ void InputFeed::SetKey(KeyCode key, bool down) {
   s.down[i] = down;
   (down ? s.wentDown : s.wentUp)[i] = true;
 }
-void InputFeed::SetMouseButton(int button, bool down) { SetKey(MouseKey(button), down); }
-void InputFeed::SetMousePosition(Vec2 position) { S().mouse = position; }
-void InputFeed::AddScroll(Vec2 delta) { S().scroll = S().scroll + delta; }
-void InputFeed::SetTouches(std::vector<Touch> touches) { S().touches = std::move(touches); }
-void InputFeed::SetTouchSupported(bool supported) { S().touchSupported = supported; }
-void InputFeed::AddText(const std::string& utf8) { S().text += utf8; }
+void InputFeed::SetMouseButton(int button, bool down) {
+  SetKey(MouseKey(button), down);
+}
+void InputFeed::SetMousePosition(Vec2 position) {
+  S().mouse = position;
+}
+void InputFeed::AddScroll(Vec2 delta) {
+  S().scroll = S().scroll + delta;
+}
+void InputFeed::SetTouches(std::vector<Touch> touches) {
+  S().touches = std::move(touches);
+}
+void InputFeed::SetTouchSupported(bool supported) {
+  S().touchSupported = supported;
+}
+void InputFeed::AddText(const std::string& utf8) {
+  S().text += utf8;
+}
 
 void InputFeed::EndFrame() {
   State& s = S();
@@ -89,6 +133,8 @@ void InputFeed::EndFrame() {
   s.previousMouse = s.mouse;
 }
 
-void InputFeed::Reset() { S() = State{}; }
+void InputFeed::Reset() {
+  S() = State{};
+}
 
 }  // namespace pelko

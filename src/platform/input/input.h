@@ -9,17 +9,30 @@
 //   InputFeed::SetKey(KeyCode::Escape, true);   // host side
 //   engine.Step(dt);
 
-#include "platform/engine/math.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/engine/math.h"
 
 namespace pelko {
 
 enum class KeyCode {
-  None, Escape, Return, Backspace, Delete, Tab, Space,
-  LeftArrow, RightArrow, UpArrow, DownArrow, Home, End,
-  Mouse0, Mouse1, Mouse2,
+  None,
+  Escape,
+  Return,
+  Backspace,
+  Delete,
+  Tab,
+  Space,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  Home,
+  End,
+  Mouse0,
+  Mouse1,
+  Mouse2,
   Count
 };
 

@@ -7,13 +7,13 @@
 //   auto photo = std::make_shared<Texture>(1080, 1920, PixelFormat::RGB24);
 //   photo->pixels()[0] = 255;  photo->MarkChanged();
 
-#include "platform/engine/math.h"
-
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/engine/math.h"
 
 namespace pelko {
 
@@ -57,8 +57,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 struct Sprite {
   TexturePtr texture;
-  Rect rect;                  // in texture pixels
-  Vec2 pivot{0.5f, 0.5f};     // normalised
+  Rect rect;               // in texture pixels
+  Vec2 pivot{0.5f, 0.5f};  // normalised
   std::string name;
 
   static std::shared_ptr<Sprite> Whole(TexturePtr texture) {

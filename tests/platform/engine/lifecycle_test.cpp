@@ -1,10 +1,10 @@
-#include "platform/engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/engine/engine.h"
 
 namespace pelko {
 namespace {
@@ -50,8 +50,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenFirstActivated) {
   EXPECT_EQ(lines, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
   parent.SetActive(false);
   parent.SetActive(true);
-  EXPECT_EQ(lines, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable",
-                                             "r.OnEnable"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourIsNotUpdatedAndStartsWhenEnabled) {
@@ -62,8 +62,7 @@ TEST_F(LifecycleTest, DisabledBehaviourIsNotUpdatedAndStartsWhenEnabled) {
   EXPECT_TRUE(lines.empty());
   recorder.SetEnabled(true);
   engine.Step(1 / 60.f);
-  EXPECT_EQ(lines, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update",
-                                             "r.LateUpdate"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyedObjectsRefReadsEmptyAtOnceAndDeletionWaitsForFrameEnd) {
