@@ -1,70 +1,90 @@
 #pragma once
-// A value or a message saying what failed. Operations that can fail on outside input (a
-// file, a field, an address) return one instead of throwing; the message names the thing
-// that failed so it can go straight into a log line or an alert.
+// Errors as values. A Result<T> holds either a value or an Error whose message names what
+// failed (the file, the field path, the address). Functions that can fail return one and
+// are [[nodiscard]] through the type; the caller turns a failure into the state value,
+// callback flag, alert or log line its behaviour asks for. Nothing here throws; reading
+// the value of a failed result is a programming error (asserted).
 //
-//   Result<TexturePtr> photo = LoadTexture(path);
-//   if (!photo) { Log::Error("{}", photo.error()); return; }
-//   Show(*photo);
+//   Result<Profile> profile = LoadProfile(text);
+//   if (!profile) { Log::Error("{}", profile.error()); return; }
+//   Use(*profile);
 //
-//   Status saved = SaveTexture(*photo, path, ImageFormat::Png);
-//   if (!saved) ...
+//   Status Check(int n) { if (n < 0) return Fail("n is negative"); return Ok(); }
+//   Status Save() { if (bad) return Error{"cannot write " + path}; return {}; }
 
+#include <cassert>
+#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace pelko {
 
-struct Failure {
+struct Error {
   std::string message;
 };
+// Both spellings read well at a return site: `return Fail("...")` or `return Error{"..."}`.
+using Failure = Error;
+[[nodiscard]] inline Error Fail(std::string message) { return Error{std::move(message)}; }
 
-[[nodiscard]] inline Failure Fail(std::string message) {
-  return Failure{std::move(message)};
-}
+// The success of a Status: `return Ok();`.
+struct Success {};
+[[nodiscard]] inline Success Ok() { return {}; }
 
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Result(Failure failure)                                                // NOLINT: implicit
-      : state_(std::in_place_index<1>, std::move(failure.message)) {}
+  Result(T value) : value_(std::move(value)) {}                 // NOLINT: like returning a T
+  Result(Error error) : error_(std::move(error.message)) {}     // NOLINT
 
-  [[nodiscard]] bool ok() const { return state_.index() == 0; }
+  [[nodiscard]] bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
 
-  [[nodiscard]] T& value() & { return std::get<0>(state_); }
-  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
-  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+  [[nodiscard]] T& value() & {
+    assert(ok() && "reading the value of a failed Result");
+    return *value_;
+  }
+  [[nodiscard]] const T& value() const& {
+    assert(ok() && "reading the value of a failed Result");
+    return *value_;
+  }
+  [[nodiscard]] T&& value() && {
+    assert(ok() && "reading the value of a failed Result");
+    return std::move(*value_);
+  }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
+  [[nodiscard]] T value_or(T fallback) const& { return ok() ? *value_ : std::move(fallback); }
 
-  // Empty when the result holds a value.
-  [[nodiscard]] const std::string& error() const {
-    static const std::string none;
-    return ok() ? none : std::get<1>(state_);
-  }
+  // The failure message; empty on success.
+  [[nodiscard]] const std::string& error() const { return error_; }
+  // Passes this failure on as a Result of another type.
+  [[nodiscard]] Error failure() const { return Error{error_}; }
 
  private:
-  std::variant<T, std::string> state_;
+  std::optional<T> value_;
+  std::string error_;
 };
 
-// Success or a message; for operations with nothing to hand back.
-class [[nodiscard]] Status {
+template <>
+class [[nodiscard]] Result<void> {
  public:
-  Status() = default;
-  Status(Failure failure) : error_(std::move(failure.message)), failed_(true) {}  // NOLINT
+  Result() = default;
+  Result(Success) {}                                                        // NOLINT
+  Result(Error error) : failed_(true), error_(std::move(error.message)) {}  // NOLINT
 
   [[nodiscard]] bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   [[nodiscard]] const std::string& error() const { return error_; }
+  [[nodiscard]] Error failure() const { return Error{error_}; }
 
  private:
-  std::string error_;
   bool failed_ = false;
+  std::string error_;
 };
+
+using Status = Result<void>;
 
 }  // namespace pelko
