@@ -1,0 +1,30 @@
+#include "platform/net/header_safety.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace pelko {
+
+bool ContainsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool IsCredentialName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static constexpr std::array<std::string_view, 4> kExact = {"authorization", "proxy-authorization",
+                                                             "cookie", "set-cookie"};
+  static constexpr std::array<std::string_view, 6> kParts = {"token",  "password", "passwd",
+                                                             "secret", "apikey",   "api-key"};
+  if (std::find(kExact.begin(), kExact.end(), lower) != kExact.end()) return true;
+  return std::any_of(kParts.begin(), kParts.end(),
+                     [&](std::string_view part) { return lower.find(part) != std::string::npos; });
+}
+
+std::string MaskedValue(std::string_view name, std::string_view value) {
+  return std::string(IsCredentialName(name) ? kMaskedValue : value);
+}
+
+}  // namespace pelko
