@@ -1,7 +1,7 @@
 #pragma once
 // Textures to and from image files. Saving writes a temporary file next to the target and
-// renames it into place, so a crash mid-save leaves the previous picture intact. The
-// format of a load comes from the file's bytes, not its extension.
+// renames it into place (WriteFileAtomically), so a crash mid-save leaves the previous
+// picture intact. The format of a load comes from the file's bytes, not its extension.
 //
 //   Status saved = SaveTexture(*shot, album / "screenshot.jpg", ImageFormat::Jpeg);
 //   Result<TexturePtr> again = LoadTexture(album / "screenshot.jpg");

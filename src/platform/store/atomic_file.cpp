@@ -1,0 +1,130 @@
+#include "platform/store/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/store/unique_fd.h"
+
+namespace pelko {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Explain(std::string_view what, const fs::path& path, int error) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
+template <typename Bytes>
+Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return Error{Explain("cannot open", path, errno)};
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Error{Explain("cannot stat", path, errno)};
+  if (!S_ISREG(info.st_mode)) return Error{"not a regular file: " + path.string()};
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    return Error{"cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) +
+                 " bytes"};
+  }
+  Bytes bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {  // the file grew since fstat
+      if (bytes.size() >= maxBytes) return Error{"cannot read " + path.string() + ": too large"};
+      bytes.resize(bytes.size() + 4096);
+    }
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Error{Explain("cannot read", path, errno)};
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+std::string TemporaryPrefix(const fs::path& path) {
+  return "." + path.filename().string() + ".tmp-";
+}
+
+}  // namespace
+
+Result<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes) {
+  return ReadWhole<std::string>(path, maxBytes);
+}
+
+Result<std::vector<std::uint8_t>> ReadBinaryFile(const fs::path& path, std::uintmax_t maxBytes) {
+  return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                           unsigned mode) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string temporary = (folder / (TemporaryPrefix(path) + "XXXXXX")).string();
+  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd) return Error{Explain("cannot create a temporary file for", path, errno)};
+
+  const auto abandon = [&](std::string_view what) {
+    const int error = errno;
+    fd.Reset();
+    ::unlink(temporary.c_str());
+    return Error{Explain(what, path, error)};
+  };
+  if (!WriteAll(fd.get(), bytes)) return abandon("cannot write");
+  if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return abandon("cannot set the mode of");
+  if (::fsync(fd.get()) != 0) return abandon("cannot flush");
+  if (!fd.Close()) return abandon("cannot close");
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot replace");
+
+  // The rename lives in the folder's entry table; flush it too, or a power cut may undo it.
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir || ::fsync(dir.get()) != 0) {
+    return Error{Explain("written but cannot flush the folder of", path, errno)};
+  }
+  return {};
+}
+
+Status WriteFileAtomically(const fs::path& path, std::string_view text, unsigned mode) {
+  return WriteFileAtomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode);
+}
+
+bool IsTemporaryFor(const fs::path& path, const fs::path& candidate) {
+  const std::string prefix = TemporaryPrefix(path);
+  const std::string name = candidate.filename().string();
+  return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+void RemoveStaleTemporaries(const fs::path& path) {
+  std::error_code error;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (IsTemporaryFor(path, entry.path())) fs::remove(entry.path(), error);
+  }
+}
+
+Status CreateFolders(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return Error{"cannot create folder " + folder.string() + ": " + error.message()};
+  if (!fs::is_directory(folder, error)) return Error{"not a folder: " + folder.string()};
+  return {};
+}
+
+}  // namespace pelko

@@ -1,0 +1,46 @@
+#pragma once
+// Whole-file reads and crash-safe replacement of files. Every write that replaces data goes
+// through WriteFileAtomically: the bytes go to a temporary file in the same folder, which
+// is flushed to disk and then renamed over the target, and the folder itself is flushed so
+// the rename survives a power cut. A crash at any point leaves either the old content or
+// the new one, never a mix; the worst it leaves behind is a temporary file, which readers
+// never look at and RemoveStaleTemporaries clears.
+//
+//   if (Status saved = WriteFileAtomically(file, json); !saved) Log::Error("{}", saved.error());
+//   Result<std::string> text = ReadTextFile(file);
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/result.h"
+
+namespace pelko {
+
+// Whole files; a file larger than `maxBytes` is refused before it is read.
+inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
+[[nodiscard]] Result<std::string> ReadTextFile(const std::filesystem::path& path,
+                                               std::uintmax_t maxBytes = kNoSizeLimit);
+[[nodiscard]] Result<std::vector<std::uint8_t>> ReadBinaryFile(
+    const std::filesystem::path& path, std::uintmax_t maxBytes = kNoSizeLimit);
+
+// Replaces (or creates) `path` with `bytes`; the file gets exactly `mode` as permissions.
+// The folder must exist.
+[[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path,
+                                         std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+[[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
+                                         unsigned mode = 0644);
+
+// True for the temporary names WriteFileAtomically uses for `path` (".<name>.tmp-XXXXXX").
+[[nodiscard]] bool IsTemporaryFor(const std::filesystem::path& path,
+                                  const std::filesystem::path& candidate);
+// Deletes temporaries that a write of `path` cut short by a crash left behind.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
+// Creates the folder and any missing parents; true when it exists afterwards.
+[[nodiscard]] Status CreateFolders(const std::filesystem::path& folder);
+
+}  // namespace pelko
