@@ -1,0 +1,388 @@
+#include "platform/screen/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "platform/screen/sdl_handles.h"
+
+namespace pelko {
+// Whole-pixel edges, rounded the same way for every item so that neighbours never leave a
+// gap or overlap by a pixel.
+namespace detail {
+struct PixelEdges {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  [[nodiscard]] bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  [[nodiscard]] SDL_Rect Sdl() const { return {x0, y0, x1 - x0, y1 - y0}; }
+  [[nodiscard]] bool Overlaps(const PixelEdges& other) const {
+    return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+  }
+};
+}  // namespace detail
+using Edges = detail::PixelEdges;
+
+namespace {
+
+Edges EdgesOf(const Rect& rect) {
+  return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+          static_cast<int>(std::lround(rect.x + rect.width)),
+          static_cast<int>(std::lround(rect.y + rect.height))};
+}
+
+Rect RectOf(const Edges& edges) {
+  return {static_cast<float>(edges.x0), static_cast<float>(edges.y0),
+          static_cast<float>(edges.x1 - edges.x0), static_cast<float>(edges.y1 - edges.y0)};
+}
+
+Uint8 Channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// The axis-aligned box around a turned quad.
+Rect BoundsOf(const Quad& quad) {
+  if (quad.rotation == 0) return quad.rect;
+  const float px = quad.rect.x + quad.pivot.x * quad.rect.width;
+  const float py = quad.rect.y + quad.pivot.y * quad.rect.height;
+  const float radians = quad.rotation * 3.14159265358979f / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (float fx : {0.0f, 1.0f}) {
+    for (float fy : {0.0f, 1.0f}) {
+      const float dx = quad.rect.x + fx * quad.rect.width - px;
+      const float dy = quad.rect.y + fy * quad.rect.height - py;
+      const float x = px + dx * c - dy * s;
+      const float y = py + dx * s + dy * c;
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace
+
+struct CachedTexture {
+  std::weak_ptr<const Texture> owner;
+  std::uint64_t version = 0;
+  std::uint64_t lastUsed = 0;
+  SdlTexture texture;
+};
+
+struct Canvas::Sdl {
+  SdlSurface surface;
+  SdlRenderer renderer;
+  std::unordered_map<const Texture*, CachedTexture> textures;
+  std::unordered_map<std::uint64_t, SdlTexture> corners;
+  SdlTexture white;
+  Edges clip;
+  bool clipped = false;
+};
+
+Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight) {
+  if (sourceWidth <= 0 || sourceHeight <= 0 || box.width <= 0 || box.height <= 0) return box;
+  const float scale = std::min(box.width / sourceWidth, box.height / sourceHeight);
+  const float width = sourceWidth * scale;
+  const float height = sourceHeight * scale;
+  return {box.x + (box.width - width) / 2, box.y + (box.height - height) / 2, width, height};
+}
+
+Rect FromBottomLeft(Rect rect, float screenHeight) {
+  return {rect.x, screenHeight - rect.y - rect.height, rect.width, rect.height};
+}
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), sdl_(std::make_unique<Sdl>()) {
+  sdl_->surface.reset(
+      SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (sdl_->surface) sdl_->renderer.reset(SDL_CreateSoftwareRenderer(sdl_->surface.get()));
+  // Without a framebuffer nothing of the screen can work; this is the host's start-up.
+  if (!sdl_->renderer)
+    throw std::runtime_error(std::string("cannot create the framebuffer: ") + SDL_GetError());
+  sdl_->clip = {0, 0, width_, height_};
+}
+
+Canvas::~Canvas() {
+  // Textures belong to the renderer; they go before it.
+  sdl_->textures.clear();
+  sdl_->corners.clear();
+  sdl_->white.reset();
+}
+
+SDL_Renderer* Canvas::renderer() const {
+  return sdl_->renderer.get();
+}
+
+SDL_Surface* Canvas::surface() {
+  SDL_RenderFlush(renderer());
+  return sdl_->surface.get();
+}
+
+std::size_t Canvas::cachedTextureCount() const {
+  return sdl_->textures.size();
+}
+
+void Canvas::BeginFrame() {
+  ++frame_;
+  clips_.clear();
+  opacities_.assign(1, 1.0f);
+  ApplyClip();
+  std::erase_if(sdl_->textures, [&](const auto& entry) {
+    return entry.second.owner.expired() || entry.second.lastUsed + kEvictAfterFrames < frame_;
+  });
+}
+
+void Canvas::Clear(Color color) {
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b),
+                         Channel(color.a));
+  SDL_RenderClear(renderer());
+}
+
+void Canvas::FillRect(const Rect& rect, Color color) {
+  if (Culled(Quad{.rect = rect})) return;
+  FillRectUnclipped(rect, color);
+}
+
+void Canvas::FillRectUnclipped(const Rect& rect, Color color) {
+  const Edges edges = EdgesOf(rect);
+  const float alpha = color.a * opacity();
+  if (edges.Empty() || alpha <= 0) return;
+  SDL_SetRenderDrawBlendMode(renderer(), alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b),
+                         Channel(alpha));
+  const SDL_Rect target = edges.Sdl();
+  SDL_RenderFillRect(renderer(), &target);
+}
+
+void Canvas::FillRect(const Quad& quad, Color color) {
+  if (quad.rotation == 0) return FillRect(quad.rect, color);
+  DrawNative(WhiteTexture(), nullptr, quad, color);
+}
+
+void Canvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
+  const Edges e = EdgesOf(rect);
+  const int r =
+      std::min({static_cast<int>(std::lround(radius)), (e.x1 - e.x0) / 2, (e.y1 - e.y0) / 2});
+  if (r < 1) return FillRect(rect, color);
+  if (Culled(Quad{.rect = rect})) return;
+  // Seven pieces that do not overlap, so a translucent colour blends once everywhere.
+  FillRectUnclipped(RectOf({e.x0 + r, e.y0, e.x1 - r, e.y1}), color);
+  FillRectUnclipped(RectOf({e.x0, e.y0 + r, e.x0 + r, e.y1 - r}), color);
+  FillRectUnclipped(RectOf({e.x1 - r, e.y0 + r, e.x1, e.y1 - r}), color);
+  DrawCorners(e, r, CornerMask(r, 0), color);
+}
+
+void Canvas::DrawCorners(const Edges& e, int r, SDL_Texture* mask, Color color) {
+  const auto side = static_cast<float>(r);
+  const auto corner = [&](int x, int y, Flip flip) {
+    DrawNative(
+        mask, nullptr,
+        Quad{.rect = {static_cast<float>(x), static_cast<float>(y), side, side}, .flip = flip},
+        color);
+  };
+  corner(e.x0, e.y0, Flip::None);
+  corner(e.x1 - r, e.y0, Flip::Horizontal);
+  corner(e.x0, e.y1 - r, Flip::Vertical);
+  corner(e.x1 - r, e.y1 - r, Flip::Both);
+}
+
+void Canvas::DrawBorder(const Rect& rect, float thickness, Color color, float radius) {
+  const Edges e = EdgesOf(rect);
+  const int w = e.x1 - e.x0;
+  const int h = e.y1 - e.y0;
+  if (w <= 0 || h <= 0 || Culled(Quad{.rect = rect})) return;
+  const int t = std::clamp(static_cast<int>(std::lround(thickness)), 1, std::min(w, h) / 2 + 1);
+  int r = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+  if (r > 0) r = std::max(r, std::min(t, std::min(w, h) / 2));
+  // Square corners belong to the top and bottom strips; round ones are drawn apart.
+  const int inset = r > 0 ? r : t;
+  FillRectUnclipped(RectOf({e.x0 + r, e.y0, e.x1 - r, e.y0 + t}), color);
+  FillRectUnclipped(RectOf({e.x0 + r, e.y1 - t, e.x1 - r, e.y1}), color);
+  FillRectUnclipped(RectOf({e.x0, e.y0 + inset, e.x0 + t, e.y1 - inset}), color);
+  FillRectUnclipped(RectOf({e.x1 - t, e.y0 + inset, e.x1, e.y1 - inset}), color);
+  if (r > 0) DrawCorners(e, r, CornerMask(r, t), color);
+}
+
+void Canvas::DrawTexture(const TexturePtr& texture, const Quad& destination, Color tint,
+                         const Rect* source) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
+  if (Culled(destination)) return;
+  DrawNative(Upload(texture), source, destination, tint);
+}
+
+void Canvas::DrawSprite(const Sprite& sprite, const Quad& destination, Color tint) {
+  DrawTexture(sprite.texture, destination, tint, &sprite.rect);
+}
+
+void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination,
+                        Color tint) {
+  const float alpha = tint.a * opacity();
+  if (!texture || alpha <= 0 || Culled(destination)) return;
+  const Edges target = EdgesOf(destination.rect);
+  if (target.Empty()) return;
+  SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+  SDL_SetTextureAlphaMod(texture, Channel(alpha));
+  SDL_Rect from{};
+  if (source) {
+    const Edges edges = EdgesOf(*source);
+    if (edges.Empty()) return;
+    from = edges.Sdl();
+  }
+  const SDL_Rect to = target.Sdl();
+  if (destination.rotation == 0 && destination.flip == Flip::None) {
+    SDL_RenderCopy(renderer(), texture, source ? &from : nullptr, &to);
+    return;
+  }
+  const SDL_FRect toF{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                      static_cast<float>(to.h)};
+  const SDL_FPoint centre{destination.pivot.x * toF.w, destination.pivot.y * toF.h};
+  SDL_RenderCopyExF(renderer(), texture, source ? &from : nullptr, &toF, destination.rotation,
+                    &centre, static_cast<SDL_RendererFlip>(destination.flip));
+}
+
+SDL_Texture* Canvas::Upload(const TexturePtr& texture) {
+  auto& entry = sdl_->textures[texture.get()];
+  entry.lastUsed = frame_;
+  const bool sameOwner = !entry.owner.expired() && entry.owner.lock() == texture;
+  if (sameOwner && entry.texture && entry.version == texture->version()) return entry.texture.get();
+
+  int existingWidth = 0;
+  int existingHeight = 0;
+  if (entry.texture)
+    SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &existingWidth, &existingHeight);
+  if (!entry.texture || existingWidth != texture->width() || existingHeight != texture->height()) {
+    entry.texture.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, texture->width(),
+                                          texture->height()));
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  const Uint32 format =
+      texture->format() == PixelFormat::RGB24 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
+  SDL_ConvertPixels(texture->width(), texture->height(), format, texture->pixels().data(),
+                    static_cast<int>(texture->stride()), SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+  SDL_UnlockTexture(entry.texture.get());
+  entry.owner = texture;
+  entry.version = texture->version();
+  ++uploads_;
+  return entry.texture.get();
+}
+
+SDL_Texture* Canvas::WhiteTexture() {
+  if (!sdl_->white) {
+    sdl_->white.reset(
+        SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
+    const Uint32 white = 0xFFFFFFFFu;
+    SDL_UpdateTexture(sdl_->white.get(), nullptr, &white, 4);
+    SDL_SetTextureBlendMode(sdl_->white.get(), SDL_BLENDMODE_BLEND);
+  }
+  return sdl_->white.get();
+}
+
+// A white quarter disc (or quarter ring `thickness` wide) with antialiased edges, for the
+// top-left corner; the other corners draw it flipped.
+SDL_Texture* Canvas::CornerMask(int radius, int thickness) {
+  const auto key =
+      (static_cast<std::uint64_t>(radius) << 32) | static_cast<std::uint32_t>(thickness);
+  auto& slot = sdl_->corners[key];
+  if (slot) return slot.get();
+  std::vector<Uint32> pixels(static_cast<std::size_t>(radius) * radius);
+  const auto outer = static_cast<float>(radius);
+  const float inner = thickness > 0 ? outer - static_cast<float>(thickness) : -1.0f;
+  constexpr int kSamples = 4;
+  for (int y = 0; y < radius; ++y) {
+    for (int x = 0; x < radius; ++x) {
+      int inside = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const float dx = outer - (static_cast<float>(x) + (sx + 0.5f) / kSamples);
+          const float dy = outer - (static_cast<float>(y) + (sy + 0.5f) / kSamples);
+          const float distance = std::sqrt(dx * dx + dy * dy);
+          if (distance <= outer && distance >= inner) ++inside;
+        }
+      }
+      const auto alpha = static_cast<Uint32>(inside * 255 / (kSamples * kSamples));
+      pixels[static_cast<std::size_t>(y) * radius + x] = (alpha << 24) | 0x00FFFFFFu;
+    }
+  }
+  slot.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                               radius, radius));
+  if (!slot) return nullptr;
+  SDL_UpdateTexture(slot.get(), nullptr, pixels.data(), radius * 4);
+  SDL_SetTextureBlendMode(slot.get(), SDL_BLENDMODE_BLEND);
+  return slot.get();
+}
+
+void Canvas::PushClip(const Rect& rect) {
+  const Edges below = clips_.empty() ? Edges{0, 0, width_, height_} : EdgesOf(clips_.back());
+  const Edges asked = EdgesOf(rect);
+  const Edges both{std::max(below.x0, asked.x0), std::max(below.y0, asked.y0),
+                   std::max(std::max(below.x0, asked.x0), std::min(below.x1, asked.x1)),
+                   std::max(std::max(below.y0, asked.y0), std::min(below.y1, asked.y1))};
+  clips_.push_back(RectOf(both));
+  ApplyClip();
+}
+
+void Canvas::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+Rect Canvas::clip() const {
+  return clips_.empty() ? Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)}
+                        : clips_.back();
+}
+
+void Canvas::ApplyClip() {
+  sdl_->clipped = !clips_.empty();
+  sdl_->clip = sdl_->clipped ? EdgesOf(clips_.back()) : Edges{0, 0, width_, height_};
+  if (!sdl_->clipped || sdl_->clip.Empty()) {
+    SDL_RenderSetClipRect(renderer(), nullptr);  // an empty clip draws nothing: Culled says so
+    return;
+  }
+  const SDL_Rect rect = sdl_->clip.Sdl();
+  SDL_RenderSetClipRect(renderer(), &rect);
+}
+
+bool Canvas::Culled(const Quad& quad) const {
+  if (sdl_->clip.Empty()) return true;
+  return !EdgesOf(BoundsOf(quad)).Overlaps(sdl_->clip);
+}
+
+void Canvas::PushOpacity(float value) {
+  opacities_.push_back(opacities_.back() * std::clamp(value, 0.0f, 1.0f));
+}
+
+void Canvas::PopOpacity() {
+  if (opacities_.size() > 1) opacities_.pop_back();
+}
+
+TexturePtr Canvas::Capture() {
+  auto shot = std::make_shared<Texture>(width_, height_, PixelFormat::RGB24);
+  shot->name = "Screenshot";
+  SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels().data(),
+                       static_cast<int>(shot->stride()));
+  return shot;
+}
+
+Color Canvas::PixelAt(int x, int y) {
+  SDL_Surface* target = surface();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 1};
+  const auto* row = static_cast<const std::uint8_t*>(target->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * target->pitch;
+  Uint32 value = 0;
+  std::memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, target->format, &r, &g, &b);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
+}
+
+}  // namespace pelko
