@@ -3,9 +3,14 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/store/platform_info.h"
+#include "platform/store/settings.h"
 
 namespace {
 
@@ -41,9 +46,31 @@ int main(int argc, char** argv) {
   CLI::App app{"Pelko, the companion app of the augmented-reality books"};
   bool headless = false;
   bool selfCheck = false;
+  bool showSettings = false;
+  std::string settingsFile;
   app.add_flag("--headless", headless, "run without a window");
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");
+  app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
+  app.add_flag("--show-settings", showSettings, "print the settings (secrets masked) and exit");
   CLI11_PARSE(app, argc, argv);
+
+  auto settings = pelko::Settings::ForApp(
+      settingsFile.empty() ? std::nullopt : std::optional<std::filesystem::path>(settingsFile));
+  if (!settings) {
+    std::fprintf(stderr, "pelko: %s\n", settings.error().c_str());
+    return 2;
+  }
+  pelko::Settings::SetCurrent(std::move(*settings));
+  auto platform = pelko::PlatformInfo::FromSettings(pelko::Settings::Current());
+  if (!platform) {
+    std::fprintf(stderr, "pelko: %s\n", platform.error().c_str());
+    return 2;
+  }
+  pelko::PlatformInfo::SetCurrent(std::move(*platform));
+  if (showSettings) {
+    std::fputs(pelko::Settings::Current().Dump().c_str(), stdout);
+    return 0;
+  }
   if (selfCheck || headless) return RunSelfCheck();
   std::puts("pelko: the windowed app is not available yet; try --headless --self-check");
   return 0;

@@ -1,0 +1,122 @@
+#pragma once
+// Deployment settings: the values that differ between a developer's machine, the demo and
+// a real deployment. They come from a TOML file plus environment variables; the
+// environment wins. Nothing has a built-in value: code asks with a default or treats a
+// missing key as "not configured". Keys are dotted ("smtp.host" is `host` in table
+// `[smtp]`); the variable for a key is PELKO_ + the key in capitals with '.' as '_'
+// (PELKO_SITE_BASE_URL overrides site.base_url). The file comes from `--settings FILE`
+// on the command line, else from PELKO_SETTINGS; with neither, only the environment counts.
+//
+// Secrets (any key whose name holds "password", "token", "secret" or "key") are never
+// logged or shown: Dump() masks them, and warnings about them name the key, not the value.
+//
+// Known keys (add yours here; a key the file sets that is not listed draws a warning):
+//
+//   key                       | meaning
+//   --------------------------+-----------------------------------------------------------
+//   site.base_url             | base address of the publisher's WordPress site
+//   site.user_token           | the site's token for sign-up requests (secret)
+//   payments.base_url         | base address of the payments server
+//   smtp.host                 | SMTP relay host
+//   smtp.port                 | SMTP relay port (587: STARTTLS)
+//   smtp.user                 | SMTP account
+//   smtp.password             | SMTP password (secret)
+//   smtp.sender               | sender address of the app's mail
+//   smtp.ca_file              | extra CA bundle for the relay's certificate (tests, demo)
+//   support.mailbox           | where the contact form writes to
+//   network.ping_host         | address the reachability probe pings
+//   platform                  | RuntimePlatform the app reports (LinuxPlayer, Android, ...)
+//   app.version               | version the app reports (default: the build's version)
+//   folders.data              | the app's data folder
+//   folders.persistent_data   | persistent data folder (default XDG data home/pelko)
+//   folders.streaming_assets  | streaming-assets folder (default data folder/StreamingAssets)
+//   folders.resources         | built-in read-only resources (default the repo's resources/)
+//   folders.temporary         | temporary files (default XDG cache home/pelko)
+//   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
+//   secrets.backend           | auto (keyring when one answers, else file), keyring, file
+//
+//   Result<Settings> settings = Settings::ForApp(commandLineFile);
+//   if (!settings) { std::fprintf(stderr, "%s\n", settings.error().c_str()); return 2; }
+//   Settings::SetCurrent(std::move(*settings));
+//   std::string host = Settings::Current().GetString("smtp.host", "");
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/result.h"
+
+namespace pelko {
+
+class Settings {
+ public:
+  // Reads one environment variable; tests pass a map instead of the process environment.
+  using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+  static Environment ProcessEnvironment();
+  static Environment FixedEnvironment(std::map<std::string, std::string> variables);
+
+  struct KnownKey {
+    std::string_view key;
+    std::string_view meaning;
+  };
+  static const std::vector<KnownKey>& KnownKeys();
+
+  explicit Settings(Environment environment = ProcessEnvironment());
+
+  [[nodiscard]] static Result<Settings> LoadFile(const std::filesystem::path& file,
+                                                 Environment environment = ProcessEnvironment());
+  // `source` names the text in messages (usually the file's path).
+  [[nodiscard]] static Result<Settings> Parse(std::string_view toml, std::string source,
+                                              Environment environment = ProcessEnvironment());
+  // The app's settings: the file given on the command line, else PELKO_SETTINGS, else none.
+  [[nodiscard]] static Result<Settings> ForApp(
+      const std::optional<std::filesystem::path>& commandLineFile,
+      Environment environment = ProcessEnvironment());
+
+  // The process-wide settings; until SetCurrent, the environment alone.
+  static const Settings& Current();
+  static void SetCurrent(Settings settings);
+
+  [[nodiscard]] bool Has(std::string_view key) const;
+  [[nodiscard]] std::optional<std::string> GetString(std::string_view key) const;
+  [[nodiscard]] std::string GetString(std::string_view key, std::string fallback) const;
+  // A value that does not read as the asked type counts as missing (with a warning).
+  [[nodiscard]] std::optional<std::int64_t> GetInt(std::string_view key) const;
+  [[nodiscard]] std::int64_t GetInt(std::string_view key, std::int64_t fallback) const;
+  [[nodiscard]] std::optional<double> GetDouble(std::string_view key) const;
+  [[nodiscard]] double GetDouble(std::string_view key, double fallback) const;
+  [[nodiscard]] std::optional<bool> GetBool(std::string_view key) const;
+  [[nodiscard]] bool GetBool(std::string_view key, bool fallback) const;
+
+  // Sets a value as if the file held it (command-line overrides, tests).
+  void Set(std::string key, std::string value);
+
+  // A raw environment variable through the same environment (XDG folders, HOME).
+  [[nodiscard]] std::optional<std::string> EnvironmentVariable(const std::string& name) const;
+
+  [[nodiscard]] static std::string EnvironmentName(std::string_view key);
+  [[nodiscard]] static bool IsSecret(std::string_view key);
+  // One "key = value" line per known or set key, secrets shown as "********", missing
+  // ones as "(not set)", and where the value came from. For diagnostics.
+  [[nodiscard]] std::string Dump() const;
+
+  using Value = std::variant<std::string, std::int64_t, double, bool>;
+
+ private:
+  struct Lookup {
+    Value value;
+    bool fromEnvironment = false;
+  };
+  [[nodiscard]] std::optional<Lookup> Find(std::string_view key) const;
+
+  Environment environment_;
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace pelko
