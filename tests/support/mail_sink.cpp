@@ -1,0 +1,83 @@
+#include "support/mail_sink.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace pelko::testing {
+
+std::filesystem::path MakeTempFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+  return pattern;
+}
+
+MailSink::MailSink(MailSinkOptions options) : root_(MakeTempFolder("pelko-mail-sink")) {
+  folder_ = root_ / "messages";
+  std::random_device random;
+  password_ = "pw-" + std::to_string(random()) + std::to_string(random());
+  std::vector<std::string> argv = {"/usr/bin/python3",
+                                   std::string(PELKO_SOURCE_DIR) + "/scripts/mail-sink",
+                                   "--port",
+                                   "0",
+                                   "--folder",
+                                   folder_.string(),
+                                   "--state",
+                                   (root_ / "state").string(),
+                                   "--user",
+                                   user_,
+                                   "--password",
+                                   password_,
+                                   "--exit-on-stdin-eof"};
+  for (const std::string& refused : options.refusedRecipients) {
+    argv.insert(argv.end(), {"--refuse-recipient", refused});
+  }
+  if (options.refuseMessages) argv.push_back("--refuse-messages");
+  if (options.stallStartTls) argv.push_back("--stall-starttls");
+  process_ = std::make_unique<ChildProcess>(argv);
+  for (int i = 0; i < 3; ++i) {
+    auto line = process_->ReadLine(std::chrono::seconds(20));
+    if (!line) break;
+    if (line->starts_with("PORT=")) port_ = std::stoi(line->substr(5));
+    if (line->starts_with("CA=")) caFile_ = line->substr(3);
+  }
+  if (port_ <= 0) ADD_FAILURE() << "scripts/mail-sink did not start";
+}
+
+MailSink::~MailSink() {
+  process_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+MailServerConfig MailSink::Config() const {
+  return {.host = "localhost",
+          .port = port_,
+          .username = user_,
+          .password = password_,
+          .caFile = caFile_,
+          .timeout = std::chrono::seconds(20)};
+}
+
+std::vector<std::string> MailSink::Messages() const {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    if (entry.path().extension() == ".eml") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> messages;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    messages.push_back(text.str());
+  }
+  return messages;
+}
+
+}  // namespace pelko::testing
