@@ -388,8 +388,8 @@ ReadStatus Read(const json::value& in, T& out, ReadHooks* hooks) {
     } else if constexpr (kIsRecord<T>) {
       return ReadRecord(in, out, hooks);
     } else {
-      static_assert(sizeof(T) == 0, "this field type is not readable: describe it");
-      return {};
+      // Not a compile error: a component may describe a field that scenes never set.
+      return FieldError{{}, "this field's type cannot be read from JSON"};
     }
   }
 }

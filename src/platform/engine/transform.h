@@ -26,6 +26,8 @@ class Transform : public Component {
     localRotation = Quat::Euler(degrees.x, degrees.y, degrees.z);
   }
   void Rotate(Vec3 eulerDegrees);  // in local space
+
+  BOOST_DESCRIBE_CLASS(Transform, (), (localPosition, localRotation, localScale), (), ())
 };
 
 }  // namespace pelko
