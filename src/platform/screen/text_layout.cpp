@@ -1,0 +1,314 @@
+#include "platform/screen/text_layout.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelko {
+namespace {
+
+constexpr std::size_t kMaxCachedLayouts = 4096;
+
+struct Fragment {
+  std::string text;
+  const RunStyle* style;
+};
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Greedy line breaking over fragments of runs. A word may span runs ("<b>Ho</b>la" is
+// one word); the spaces before a word are kept only if the word stays on the same line.
+class LineBreaker {
+ public:
+  LineBreaker(const TextSettings& settings, FontCache& fonts)
+      : settings_(settings), fonts_(fonts), wrap_(settings.wrapWidth > 0) {}
+
+  void Feed(const TextRun& run) {
+    const std::string_view text = run.text;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '\n') {
+        NewLine();
+        ++at;
+        continue;
+      }
+      if (c == '\r') {
+        ++at;
+        continue;
+      }
+      const bool space = c == ' ' || c == '\t';
+      std::size_t end = at;
+      while (end < text.size() && text[end] != '\n' && text[end] != '\r' &&
+             (text[end] == ' ' || text[end] == '\t') == space) {
+        ++end;
+      }
+      const std::string_view token = text.substr(at, end - at);
+      if (space) {
+        FlushWord();
+        Add(spaces_, token, run.style);
+      } else {
+        Add(word_, token, run.style);
+      }
+      at = end;
+    }
+  }
+
+  TextLayout Finish() {
+    FlushWord();
+    if (!line_.empty() || endedWithBreak_) EndLine();
+    for (const auto& line : out_.lines) out_.size.x = std::max(out_.size.x, line.width);
+    if (!out_.lines.empty()) out_.size.y = out_.lines.back().y + out_.lines.back().height;
+    return std::move(out_);
+  }
+
+ private:
+  static void Add(std::vector<Fragment>& to, std::string_view text, const RunStyle& style) {
+    if (!to.empty() && *to.back().style == style) {
+      to.back().text.append(text);
+    } else {
+      to.push_back({std::string(text), &style});
+    }
+  }
+
+  template <typename Each>
+  static void Merged(const std::vector<Fragment>& fragments, Each&& each) {
+    std::string text;
+    const RunStyle* style = nullptr;
+    for (const auto& fragment : fragments) {
+      if (style && !(*style == *fragment.style)) {
+        each(text, *style);
+        text.clear();
+      }
+      style = fragment.style;
+      text += fragment.text;
+    }
+    if (style) each(text, *style);
+  }
+
+  float Measure(const std::vector<Fragment>& fragments) {
+    float width = 0;
+    Merged(fragments, [&](const std::string& text, const RunStyle& style) {
+      width += static_cast<float>(fonts_.Width(style.face, FontCache::PixelSize(style.size), text));
+    });
+    return width;
+  }
+
+  std::vector<Fragment> Joined(std::initializer_list<const std::vector<Fragment>*> parts) {
+    std::vector<Fragment> joined;
+    for (const auto* part : parts)
+      for (const auto& fragment : *part) Add(joined, fragment.text, *fragment.style);
+    return joined;
+  }
+
+  void FlushWord() {
+    if (word_.empty()) return;
+    endedWithBreak_ = false;
+    if (wrap_) {
+      if (!line_.empty() && Measure(Joined({&line_, &spaces_, &word_})) > settings_.wrapWidth) {
+        EndLine();
+        spaces_.clear();
+      }
+      if (Measure(Joined({&line_, &spaces_, &word_})) > settings_.wrapWidth) {
+        HardBreak();
+        return;
+      }
+    }
+    line_ = Joined({&line_, &spaces_, &word_});
+    spaces_.clear();
+    word_.clear();
+  }
+
+  // The word alone is wider than the line: as many characters as fit on each line.
+  void HardBreak() {
+    line_ = Joined({&line_, &spaces_});
+    spaces_.clear();
+    for (const auto& fragment : std::exchange(word_, {})) {
+      std::string_view rest = fragment.text;
+      while (!rest.empty()) {
+        std::vector<std::size_t> ends;  // byte offsets after each character
+        for (std::size_t i = 1; i <= rest.size(); ++i)
+          if (i == rest.size() || !IsContinuation(rest[i])) ends.push_back(i);
+        std::size_t low = 0;
+        std::size_t high = ends.size();  // characters that fit: in [low, high]
+        while (low < high) {
+          const std::size_t mid = (low + high + 1) / 2;
+          auto candidate = line_;
+          Add(candidate, rest.substr(0, ends[mid - 1]), *fragment.style);
+          if (Measure(candidate) <= settings_.wrapWidth) {
+            low = mid;
+          } else {
+            high = mid - 1;
+          }
+        }
+        if (low == 0 && HasInk()) {
+          EndLine();
+          continue;
+        }
+        const std::size_t take = ends[std::max<std::size_t>(low, 1) - 1];
+        Add(line_, rest.substr(0, take), *fragment.style);
+        rest.remove_prefix(take);
+        if (!rest.empty()) EndLine();
+      }
+    }
+  }
+
+  [[nodiscard]] bool HasInk() const {
+    return std::ranges::any_of(line_, [](const Fragment& f) {
+      return f.text.find_first_not_of(" \t") != std::string::npos;
+    });
+  }
+
+  void NewLine() {
+    FlushWord();
+    spaces_.clear();
+    EndLine();
+    endedWithBreak_ = true;
+  }
+
+  void EndLine() {
+    TextLine line;
+    line.y = nextY_;
+    line.firstPiece = out_.pieces.size();
+    int ascent = 0;
+    int lineSkip = 0;
+    Merged(line_, [&](const std::string& text, const RunStyle& style) {
+      const int size = FontCache::PixelSize(style.size);
+      const FontMetrics metrics = fonts_.Metrics(style.face, size);
+      TextPiece piece;
+      piece.text = text;
+      piece.style = style;
+      piece.x = line.width;
+      piece.width = static_cast<float>(fonts_.Width(style.face, size, text));
+      piece.top = static_cast<float>(metrics.ascent);  // made relative below
+      piece.height = static_cast<float>(metrics.ascent + metrics.descent);
+      line.width += piece.width;
+      ascent = std::max(ascent, metrics.ascent);
+      lineSkip = std::max(lineSkip, metrics.lineSkip);
+      out_.pieces.push_back(std::move(piece));
+    });
+    if (line_.empty()) {
+      const FontMetrics metrics =
+          fonts_.Metrics(settings_.style.face, FontCache::PixelSize(settings_.style.size));
+      lineSkip = metrics.lineSkip;
+    }
+    line.pieceCount = out_.pieces.size() - line.firstPiece;
+    for (std::size_t i = line.firstPiece; i < out_.pieces.size(); ++i)
+      out_.pieces[i].top = static_cast<float>(ascent) - out_.pieces[i].top;
+    line.height = static_cast<float>(lineSkip);
+    nextY_ += line.height * settings_.lineSpacing;
+    out_.lines.push_back(line);
+    line_.clear();
+  }
+
+  const TextSettings& settings_;
+  FontCache& fonts_;
+  bool wrap_;
+  bool endedWithBreak_ = false;
+  float nextY_ = 0;
+  std::vector<Fragment> line_;
+  std::vector<Fragment> spaces_;
+  std::vector<Fragment> word_;
+  TextLayout out_;
+};
+
+float Fraction(HorizontalAlign align) {
+  return align == HorizontalAlign::Left ? 0.0f : align == HorizontalAlign::Center ? 0.5f : 1.0f;
+}
+float Fraction(VerticalAlign align) {
+  return align == VerticalAlign::Top ? 0.0f : align == VerticalAlign::Middle ? 0.5f : 1.0f;
+}
+
+}  // namespace
+
+TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontCache& fonts) {
+  const auto runs =
+      settings.rich ? ParseRichText(text, settings.style) : PlainRuns(text, settings.style);
+  LineBreaker breaker(settings, fonts);
+  for (const auto& run : runs) breaker.Feed(run);
+  return breaker.Finish();
+}
+
+std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
+                               const TextSettings& settings) {
+  std::size_t shown = layout.lines.size();
+  if (settings.truncate) {
+    shown = 0;
+    while (shown < layout.lines.size() &&
+           layout.lines[shown].y + layout.lines[shown].height <= box.height + 0.5f) {
+      ++shown;
+    }
+  }
+  std::vector<PlacedPiece> placed;
+  if (shown == 0) return placed;
+  const float height = layout.lines[shown - 1].y + layout.lines[shown - 1].height;
+  // Whole pixels keep glyphs crisp: the pieces are drawn at their rendered size.
+  const float top = std::floor(box.y + (box.height - height) * Fraction(settings.vertical));
+  for (std::size_t l = 0; l < shown; ++l) {
+    const TextLine& line = layout.lines[l];
+    const float left = std::floor(box.x + (box.width - line.width) * Fraction(settings.horizontal));
+    for (std::size_t p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p) {
+      const TextPiece& piece = layout.pieces[p];
+      placed.push_back({&piece, Rect{left + piece.x, std::floor(top + line.y) + piece.top,
+                                     piece.width, piece.height}});
+    }
+  }
+  return placed;
+}
+
+std::vector<LinkRegion> LinkRegions(const std::vector<PlacedPiece>& placed) {
+  std::vector<LinkRegion> links;
+  for (const auto& each : placed)
+    if (!each.piece->style.link.empty()) links.push_back({each.piece->style.link, each.rect});
+  return links;
+}
+
+const std::string* LinkAt(const std::vector<LinkRegion>& links, Vec2 point) {
+  for (const auto& region : links)
+    if (region.rect.Contains(point)) return &region.link;
+  return nullptr;
+}
+
+TextLayouter& TextLayouter::Shared() {
+  static TextLayouter shared(FontCache::Shared());
+  return shared;
+}
+
+const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings& settings) {
+  const RunStyle& s = settings.style;
+  std::string key =
+      fmt::format("{}{}|{}|{}|{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
+                  s.face.italic ? 'i' : '-', s.color.r, s.color.g, s.color.b, s.color.a, s.size,
+                  s.link, settings.rich ? 1 : 0, settings.wrapWidth, settings.lineSpacing);
+  key.append(text);
+  auto found = layouts_.find(key);
+  if (found == layouts_.end()) {
+    if (layouts_.size() >= kMaxCachedLayouts) layouts_.clear();
+    found = layouts_.emplace(std::move(key), Entry{LayoutText(text, settings, fonts_), 0}).first;
+  }
+  found->second.lastUsed = frame_;
+  return found->second.layout;
+}
+
+void TextLayouter::NextFrame() {
+  ++frame_;
+  std::erase_if(layouts_, [&](const auto& entry) {
+    return entry.second.lastUsed + kEvictAfterFrames < frame_;
+  });
+}
+
+Vec2 MeasureRenderedText(std::string_view text, float fontSize, TextFace face, bool rich,
+                         float wrapWidth, float lineSpacing) {
+  TextSettings settings;
+  settings.style.face = face;
+  settings.style.size = fontSize;
+  settings.rich = rich;
+  settings.wrapWidth = wrapWidth;
+  settings.lineSpacing = lineSpacing;
+  return TextLayouter::Shared().Layout(text, settings).size;
+}
+
+}  // namespace pelko
