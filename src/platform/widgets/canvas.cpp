@@ -1,0 +1,108 @@
+#include "platform/widgets/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/widgets/rect_transform.h"
+#include "platform/widgets/screen_size.h"
+#include "platform/widgets/ui_system.h"
+
+namespace pelko {
+
+bool Canvas::isRootCanvas() const {
+  const GameObject* up = gameObject().parent();
+  return !up || !Of(*up);
+}
+
+Canvas& Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (const GameObject* up = gameObject().parent(); up; up = up->parent()) {
+    if (Canvas* found = up->GetComponent<Canvas>(); found && found->isActiveAndEnabled()) {
+      root = found;
+    }
+  }
+  return *root;
+}
+
+Canvas* Canvas::Of(const GameObject& object) {
+  for (const GameObject* node = &object; node; node = node->parent()) {
+    if (Canvas* found = node->GetComponent<Canvas>(); found && found->isActiveAndEnabled()) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void Canvas::UpdateRootRect() {
+  if (!isRootCanvas()) return;
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
+      scaler && scaler->isActiveAndEnabled()) {
+    scaleFactor = scaler->ScaleFor(screen);
+  }
+  if (!(scaleFactor > 0)) scaleFactor = 1;
+  auto* rect = dynamic_cast<RectTransform*>(&transform());
+  if (!rect) rect = &gameObject().AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->pivot = {0.5f, 0.5f};
+  rect->sizeDelta = {screen.x / scaleFactor, screen.y / scaleFactor};
+  rect->anchoredPosition = {screen.x / 2, screen.y / 2};
+  rect->localRotation = {};
+  rect->localScale = {scaleFactor, scaleFactor, 1};
+  rect->SyncLocalPosition();
+}
+
+void Canvas::OnEnable() {
+  UpdateRootRect();
+  UiSystem::Of(Engine::Current()).AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+  if (UiSystem* system = UiSystem::Find(Engine::Current())) system->RemoveCanvas(*this);
+}
+
+float CanvasScaler::ScaleFor(Vec2 screenSize) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const float logWidth = std::log2(screenSize.x / referenceResolution.x);
+  const float logHeight = std::log2(screenSize.y / referenceResolution.y);
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+namespace {
+// Folds `step` over the enabled groups from the object up, stopping after a group that
+// ignores its parents.
+template <typename T, typename Step>
+T FoldGroups(const GameObject& object, T start, Step step) {
+  T value = start;
+  for (const GameObject* node = &object; node; node = node->parent()) {
+    bool stop = false;
+    for (CanvasGroup* group : node->GetComponents<CanvasGroup>()) {
+      if (!group->isActiveAndEnabled()) continue;
+      value = step(value, *group);
+      stop = stop || group->ignoreParentGroups;
+    }
+    if (stop) break;
+  }
+  return value;
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+  return FoldGroups(object, 1.0f, [](float a, const CanvasGroup& g) { return a * g.alpha; });
+}
+
+bool CanvasGroup::EffectiveInteractable(const GameObject& object) {
+  return FoldGroups(object, true,
+                    [](bool on, const CanvasGroup& g) { return on && g.interactable; });
+}
+
+bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
+  return FoldGroups(object, true,
+                    [](bool on, const CanvasGroup& g) { return on && g.blocksRaycasts; });
+}
+
+}  // namespace pelko

@@ -1,0 +1,24 @@
+#include "platform/widgets/graphic.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/rect_transform.h"
+
+namespace pelko {
+
+RectTransform* Graphic::rectTransform() const {
+  return dynamic_cast<RectTransform*>(&transform());
+}
+
+Color Graphic::EffectiveColor() const {
+  Color c = color * tint;
+  c.a *= alphaMultiplier * CanvasGroup::EffectiveAlpha(gameObject());
+  return c;
+}
+
+Color Lerp(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+}  // namespace pelko

@@ -1,0 +1,59 @@
+#pragma once
+// Text widgets. Label is the plain text label; RichLabel is the second kind of label the
+// screens use (the one text effects prefer when an object has both), identical in model.
+// Both read `text` as rich text when `richText` is set (<b>, <i>, <color=...>, <size=...>).
+// Preferred sizes come from the installed TextMeasurer: the width of the unwrapped text,
+// and the height of the text wrapped at the label's present width.
+//
+//   auto& title = header.AddComponent<Label>();
+//   title.SetText("Noticias");
+//   title.fontSize = 48;
+//   title.alignment = TextAnchor::MiddleCenter;
+
+#include <boost/describe.hpp>
+#include <string>
+
+#include "platform/widgets/graphic.h"
+#include "platform/widgets/text_anchor.h"
+#include "platform/widgets/text_measurer.h"
+
+namespace pelko {
+
+class Label : public Graphic {
+ public:
+  enum class HorizontalOverflow { Wrap, Overflow };
+  enum class VerticalOverflow { Truncate, Overflow };
+
+  std::string text;  // UTF-8
+  std::string font;  // empty: the default font
+  int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  float lineSpacing = 1;
+  bool richText = true;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+  VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+
+  [[nodiscard]] const std::string& GetText() const { return text; }
+  void SetText(std::string value) { text = std::move(value); }
+
+  [[nodiscard]] float preferredWidth() const;
+  [[nodiscard]] float preferredHeight() const;
+  [[nodiscard]] float PreferredSize(int axis) const override;
+  // The request the measurer sees for this label; the screen lays out lines with it.
+  [[nodiscard]] TextMeasureRequest MeasureRequest(float wrapWidth) const;
+
+  BOOST_DESCRIBE_NESTED_ENUM(HorizontalOverflow, Wrap, Overflow)
+  BOOST_DESCRIBE_NESTED_ENUM(VerticalOverflow, Truncate, Overflow)
+
+  BOOST_DESCRIBE_CLASS(Label, (Graphic),
+                       (text, font, fontSize, fontStyle, lineSpacing, richText, alignment,
+                        horizontalOverflow, verticalOverflow),
+                       (), ())
+};
+
+class RichLabel : public Label {
+  BOOST_DESCRIBE_CLASS(RichLabel, (Label), (), (), ())
+};
+
+}  // namespace pelko

@@ -1,0 +1,24 @@
+#include "platform/widgets/screen_size.h"
+
+#include <algorithm>
+
+namespace pelko {
+
+namespace {
+int screenWidth = Screen::kDefaultWidth;
+int screenHeight = Screen::kDefaultHeight;
+}  // namespace
+
+int Screen::width() {
+  return screenWidth;
+}
+int Screen::height() {
+  return screenHeight;
+}
+
+void Screen::SetResolution(int width, int height) {
+  screenWidth = std::max(1, width);
+  screenHeight = std::max(1, height);
+}
+
+}  // namespace pelko

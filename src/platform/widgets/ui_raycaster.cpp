@@ -1,0 +1,54 @@
+#include "platform/widgets/ui_raycaster.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/graphic.h"
+#include "platform/widgets/mask.h"
+#include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_system.h"
+
+namespace pelko {
+
+void WalkUiTree(GameObject& root, const std::function<bool(GameObject&)>& enter,
+                const std::function<void(GameObject&)>& exit) {
+  if (!root.IsAlive() || !root.activeSelf()) return;
+  if (!enter(root)) return;
+  // Index loop: children may be added by visitors, never removed during a walk.
+  for (std::size_t i = 0; i < root.ChildCount(); ++i) WalkUiTree(root.Child(i), enter, exit);
+  if (exit) exit(root);
+}
+
+std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
+  std::vector<Graphic*> hits;
+  Engine* engine = Engine::TryCurrent();
+  UiSystem* system = engine ? UiSystem::Find(*engine) : nullptr;
+  if (!system) return hits;
+  for (Canvas* canvas : system->RootCanvasesInDrawOrder()) {
+    WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
+      auto* rect = dynamic_cast<RectTransform*>(&object.transform());
+      if (!rect) return true;
+      const bool inside = rect->ContainsScreenPoint(screen);
+      if (inside) {
+        for (Graphic* graphic : object.GetComponents<Graphic>()) {
+          if (graphic->raycastTarget && graphic->isActiveAndEnabled() &&
+              CanvasGroup::EffectiveBlocksRaycasts(object)) {
+            hits.push_back(graphic);
+            break;
+          }
+        }
+      }
+      return inside || !ClipsChildren(object);
+    });
+  }
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+GameObject* UiRaycaster::Raycast(Vec2 screen) {
+  const std::vector<Graphic*> hits = RaycastAll(screen);
+  return hits.empty() ? nullptr : &hits.front()->gameObject();
+}
+
+}  // namespace pelko

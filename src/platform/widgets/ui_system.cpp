@@ -1,0 +1,81 @@
+#include "platform/widgets/ui_system.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/layout_rebuilder.h"
+#include "platform/widgets/rect_transform.h"
+
+namespace pelko {
+
+namespace {
+std::map<const Engine*, std::unique_ptr<UiSystem>>& Systems() {
+  static std::map<const Engine*, std::unique_ptr<UiSystem>> systems;
+  return systems;
+}
+
+void SyncTree(GameObject& object) {
+  if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) rect->SyncLocalPosition();
+  for (const auto& child : object.children()) SyncTree(*child);
+}
+}  // namespace
+
+UiSystem& UiSystem::Of(Engine& engine) {
+  auto& slot = Systems()[&engine];
+  if (!slot) slot.reset(new UiSystem(engine));
+  return *slot;
+}
+
+UiSystem* UiSystem::Find(const Engine& engine) {
+  auto it = Systems().find(&engine);
+  return it == Systems().end() ? nullptr : it->second.get();
+}
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  hook_ = engine_.AddHook(FrameHook::Layout, [this] { RunLayout(); });
+}
+
+UiSystem::~UiSystem() {
+  engine_.RemoveHook(hook_);
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
+    canvases_.emplace_back(&canvas);
+  }
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&canvas](const Ref<Canvas>& ref) {
+    return ref.Target() == &canvas || !ref.Get();
+  });
+  if (canvases_.empty()) Systems().erase(&engine_);  // deletes this
+}
+
+std::vector<Canvas*> UiSystem::RootCanvasesInDrawOrder() const {
+  std::vector<Canvas*> roots;
+  for (const Ref<Canvas>& ref : canvases_) {
+    if (Canvas* canvas = ref.Get();
+        canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
+      roots.push_back(canvas);
+    }
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return roots;
+}
+
+void UiSystem::RunLayout() {
+  for (Canvas* canvas : RootCanvasesInDrawOrder()) {
+    canvas->UpdateRootRect();
+    if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) {
+      LayoutRebuilder::RebuildTree(*rect);
+    }
+    SyncTree(canvas->gameObject());
+  }
+}
+
+}  // namespace pelko

@@ -1,0 +1,47 @@
+#pragma once
+// The per-engine registry of enabled canvases and the owner of the UI layout pass. The
+// first canvas enabled in an engine creates its UiSystem, which adds one FrameHook::Layout
+// hook; the last canvas disabled removes both. Each frame's layout pass, for every root
+// canvas: fit the root rectangle to the screen, run the layout groups and size fitters,
+// and bring every rectangle's localPosition in step with its anchoredPosition.
+//
+//   for (Canvas* canvas : UiSystem::Of(engine).RootCanvasesInDrawOrder()) draw(*canvas);
+
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+
+namespace pelko {
+
+class Canvas;
+
+class UiSystem {
+ public:
+  // Creates the engine's UiSystem on first use.
+  [[nodiscard]] static UiSystem& Of(Engine& engine);
+  // Null when the engine has no enabled canvas.
+  [[nodiscard]] static UiSystem* Find(const Engine& engine);
+
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+
+  // Enabled root canvases by ascending sortingOrder (ties: the order they were enabled).
+  // Draw in this order; hit testing walks it backwards.
+  [[nodiscard]] std::vector<Canvas*> RootCanvasesInDrawOrder() const;
+
+  // The whole layout pass (see above); the Layout hook calls it.
+  void RunLayout();
+
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+ private:
+  explicit UiSystem(Engine& engine);
+  Engine& engine_;
+  Engine::HookToken hook_ = 0;
+  std::vector<Ref<Canvas>> canvases_;
+};
+
+}  // namespace pelko

@@ -1,0 +1,21 @@
+#pragma once
+// Counting and cutting UTF-8 text by code points, for carets and character limits. Bytes
+// that do not start a code point are counted as one character each, so broken text never
+// makes an index run past the end.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelko {
+
+[[nodiscard]] std::size_t Utf8Length(std::string_view text);
+// Byte offset of the code point at `index` (the text's size when index is past the end).
+[[nodiscard]] std::size_t Utf8Offset(std::string_view text, std::size_t index);
+// The text split into code points, each as its UTF-8 bytes.
+[[nodiscard]] std::vector<std::string> Utf8Split(std::string_view text);
+// The code point of one UTF-8 sequence (0xFFFD for broken bytes).
+[[nodiscard]] char32_t Utf8Decode(std::string_view sequence);
+
+}  // namespace pelko
