@@ -1,8 +1,8 @@
 #include "platform/widgets/graphic.h"
 
 #include "platform/engine/game_object.h"
-#include "platform/widgets/canvas.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_canvas.h"
 
 namespace pelko {
 

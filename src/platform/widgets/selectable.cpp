@@ -1,10 +1,10 @@
 #include "platform/widgets/selectable.h"
 
 #include "platform/engine/game_object.h"
-#include "platform/widgets/canvas.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/graphic.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/ui_canvas.h"
 
 namespace pelko {
 

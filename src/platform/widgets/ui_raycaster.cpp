@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_system.h"
 
 namespace pelko {
@@ -25,7 +25,7 @@ std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
   Engine* engine = Engine::TryCurrent();
   UiSystem* system = engine ? UiSystem::Find(*engine) : nullptr;
   if (!system) return hits;
-  for (Canvas* canvas : system->RootCanvasesInDrawOrder()) {
+  for (UiCanvas* canvas : system->RootCanvasesInDrawOrder()) {
     WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
       auto* rect = dynamic_cast<RectTransform*>(&object.transform());
       if (!rect) return true;

@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/widgets/canvas.h"
 #include "platform/widgets/layout_rebuilder.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_canvas.h"
 
 namespace pelko {
 
@@ -41,35 +41,35 @@ UiSystem::~UiSystem() {
   engine_.RemoveHook(hook_);
 }
 
-void UiSystem::AddCanvas(Canvas& canvas) {
+void UiSystem::AddCanvas(UiCanvas& canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
     canvases_.emplace_back(&canvas);
   }
 }
 
-void UiSystem::RemoveCanvas(Canvas& canvas) {
-  std::erase_if(canvases_, [&canvas](const Ref<Canvas>& ref) {
+void UiSystem::RemoveCanvas(UiCanvas& canvas) {
+  std::erase_if(canvases_, [&canvas](const Ref<UiCanvas>& ref) {
     return ref.Target() == &canvas || !ref.Get();
   });
   if (canvases_.empty()) Systems().erase(&engine_);  // deletes this
 }
 
-std::vector<Canvas*> UiSystem::RootCanvasesInDrawOrder() const {
-  std::vector<Canvas*> roots;
-  for (const Ref<Canvas>& ref : canvases_) {
-    if (Canvas* canvas = ref.Get();
+std::vector<UiCanvas*> UiSystem::RootCanvasesInDrawOrder() const {
+  std::vector<UiCanvas*> roots;
+  for (const Ref<UiCanvas>& ref : canvases_) {
+    if (UiCanvas* canvas = ref.Get();
         canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
       roots.push_back(canvas);
     }
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+  std::stable_sort(roots.begin(), roots.end(), [](const UiCanvas* a, const UiCanvas* b) {
     return a->sortingOrder < b->sortingOrder;
   });
   return roots;
 }
 
 void UiSystem::RunLayout() {
-  for (Canvas* canvas : RootCanvasesInDrawOrder()) {
+  for (UiCanvas* canvas : RootCanvasesInDrawOrder()) {
     canvas->UpdateRootRect();
     if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) {
       LayoutRebuilder::RebuildTree(*rect);

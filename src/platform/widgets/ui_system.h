@@ -5,7 +5,7 @@
 // canvas: fit the root rectangle to the screen, run the layout groups and size fitters,
 // and bring every rectangle's localPosition in step with its anchoredPosition.
 //
-//   for (Canvas* canvas : UiSystem::Of(engine).RootCanvasesInDrawOrder()) draw(*canvas);
+//   for (UiCanvas* canvas : UiSystem::Of(engine).RootCanvasesInDrawOrder()) draw(*canvas);
 
 #include <vector>
 
@@ -14,7 +14,7 @@
 
 namespace pelko {
 
-class Canvas;
+class UiCanvas;
 
 class UiSystem {
  public:
@@ -23,12 +23,12 @@ class UiSystem {
   // Null when the engine has no enabled canvas.
   [[nodiscard]] static UiSystem* Find(const Engine& engine);
 
-  void AddCanvas(Canvas& canvas);
-  void RemoveCanvas(Canvas& canvas);
+  void AddCanvas(UiCanvas& canvas);
+  void RemoveCanvas(UiCanvas& canvas);
 
   // Enabled root canvases by ascending sortingOrder (ties: the order they were enabled).
   // Draw in this order; hit testing walks it backwards.
-  [[nodiscard]] std::vector<Canvas*> RootCanvasesInDrawOrder() const;
+  [[nodiscard]] std::vector<UiCanvas*> RootCanvasesInDrawOrder() const;
 
   // The whole layout pass (see above); the Layout hook calls it.
   void RunLayout();
@@ -41,7 +41,7 @@ class UiSystem {
   explicit UiSystem(Engine& engine);
   Engine& engine_;
   Engine::HookToken hook_ = 0;
-  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<UiCanvas>> canvases_;
 };
 
 }  // namespace pelko

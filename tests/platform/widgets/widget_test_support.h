@@ -6,18 +6,18 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
-#include "platform/widgets/canvas.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/screen_size.h"
+#include "platform/widgets/ui_canvas.h"
 
 namespace pelko::testing {
 
 inline GameObject& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
   GameObject& root = GameObject::Create(name);
   root.AddComponent<RectTransform>();
-  root.AddComponent<Canvas>().sortingOrder = sortingOrder;
+  root.AddComponent<UiCanvas>().sortingOrder = sortingOrder;
   return root;
 }
 

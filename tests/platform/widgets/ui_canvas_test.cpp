@@ -1,4 +1,4 @@
-#include "platform/widgets/canvas.h"
+#include "platform/widgets/ui_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_P(CanvasScaling, ScaleWithScreenSizeMatchesWidthOrHeight) {
   RectOf(fill).anchorMax = {1, 1};
   engine.Step(Engine::kDefaultStep);
 
-  EXPECT_NEAR(root.GetComponent<Canvas>()->scaleFactor, c.scale, 1e-4f);
+  EXPECT_NEAR(root.GetComponent<UiCanvas>()->scaleFactor, c.scale, 1e-4f);
   EXPECT_NEAR(RectOf(root).rect().width, c.canvasWidth, 0.05f);
   EXPECT_NEAR(RectOf(root).rect().height, c.canvasHeight, 0.05f);
   const Rect onScreen = RectOf(fill).ScreenRect();
@@ -64,10 +64,10 @@ TEST_P(CanvasScaling, ScaleWithScreenSizeMatchesWidthOrHeight) {
 INSTANTIATE_TEST_SUITE_P(Cases, CanvasScaling, ::testing::ValuesIn(kScales),
                          [](const auto& c) { return std::string(c.param.name); });
 
-TEST(Canvas, UnitsAreScaledToPixelsAroundTheScreenOrigin) {
+TEST(UiCanvas, UnitsAreScaledToPixelsAroundTheScreenOrigin) {
   Engine engine;
   GameObject& root = MakeCanvas();
-  root.GetComponent<Canvas>()->scaleFactor = 2;
+  root.GetComponent<UiCanvas>()->scaleFactor = 2;
   GameObject& box = MakeRect("Box", root, {10, 20, 30, 40});
   engine.Step(Engine::kDefaultStep);
   const Rect onScreen = RectOf(box).ScreenRect();

@@ -1,4 +1,4 @@
-#include "platform/widgets/canvas.h"
+#include "platform/widgets/ui_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,31 +11,31 @@
 
 namespace pelko {
 
-bool Canvas::isRootCanvas() const {
+bool UiCanvas::isRootCanvas() const {
   const GameObject* up = gameObject().parent();
   return !up || !Of(*up);
 }
 
-Canvas& Canvas::rootCanvas() {
-  Canvas* root = this;
+UiCanvas& UiCanvas::rootCanvas() {
+  UiCanvas* root = this;
   for (const GameObject* up = gameObject().parent(); up; up = up->parent()) {
-    if (Canvas* found = up->GetComponent<Canvas>(); found && found->isActiveAndEnabled()) {
+    if (UiCanvas* found = up->GetComponent<UiCanvas>(); found && found->isActiveAndEnabled()) {
       root = found;
     }
   }
   return *root;
 }
 
-Canvas* Canvas::Of(const GameObject& object) {
+UiCanvas* UiCanvas::Of(const GameObject& object) {
   for (const GameObject* node = &object; node; node = node->parent()) {
-    if (Canvas* found = node->GetComponent<Canvas>(); found && found->isActiveAndEnabled()) {
+    if (UiCanvas* found = node->GetComponent<UiCanvas>(); found && found->isActiveAndEnabled()) {
       return found;
     }
   }
   return nullptr;
 }
 
-void Canvas::UpdateRootRect() {
+void UiCanvas::UpdateRootRect() {
   if (!isRootCanvas()) return;
   const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   if (const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
@@ -54,12 +54,12 @@ void Canvas::UpdateRootRect() {
   rect->SyncLocalPosition();
 }
 
-void Canvas::OnEnable() {
+void UiCanvas::OnEnable() {
   UpdateRootRect();
   UiSystem::Of(Engine::Current()).AddCanvas(*this);
 }
 
-void Canvas::OnDisable() {
+void UiCanvas::OnDisable() {
   if (UiSystem* system = UiSystem::Find(Engine::Current())) system->RemoveCanvas(*this);
 }
 

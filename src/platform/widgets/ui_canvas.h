@@ -1,5 +1,6 @@
 #pragma once
-// The root of a user-interface tree, drawn over the screen ("screen-space overlay"). The
+// The root of a user-interface tree (the UI canvas; the framebuffer the screen draws into
+// is platform/screen's Canvas), drawn over the screen ("screen-space overlay"). The
 // canvas sizes its own RectTransform to the screen divided by `scaleFactor`, so that its
 // children are laid out in canvas units and drawn in pixels. A CanvasScaler on the same
 // object computes `scaleFactor` from a reference resolution ("scale with screen size,
@@ -9,7 +10,7 @@
 //
 //   GameObject& root = GameObject::Create("Canvas");
 //   root.AddComponent<RectTransform>();
-//   auto& canvas = root.AddComponent<Canvas>();
+//   auto& canvas = root.AddComponent<UiCanvas>();
 //   auto& scaler = root.AddComponent<CanvasScaler>();
 //   scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
 //   scaler.referenceResolution = {1080, 1920};
@@ -23,7 +24,7 @@ namespace pelko {
 
 class RectTransform;
 
-class Canvas : public Behaviour {
+class UiCanvas : public Behaviour {
  public:
   float scaleFactor = 1;  // canvas units → pixels; written by a CanvasScaler when present
   int sortingOrder = 0;
@@ -31,18 +32,18 @@ class Canvas : public Behaviour {
 
   [[nodiscard]] bool isRootCanvas() const;
   // The canvas that owns this one's subtree for drawing order (itself when root).
-  [[nodiscard]] Canvas& rootCanvas();
+  [[nodiscard]] UiCanvas& rootCanvas();
   // Applies the scaler and puts the root rectangle over the whole screen. Run by the UI
   // layout pass each frame and when the canvas is enabled.
   void UpdateRootRect();
-  // The canvas an object is drawn on: the nearest enabled Canvas above it, or null.
-  [[nodiscard]] static Canvas* Of(const GameObject& object);
+  // The canvas an object is drawn on: the nearest enabled UiCanvas above it, or null.
+  [[nodiscard]] static UiCanvas* Of(const GameObject& object);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
-  BOOST_DESCRIBE_CLASS(Canvas, (), (scaleFactor, sortingOrder, overrideSorting), (), ())
+  BOOST_DESCRIBE_CLASS(UiCanvas, (), (scaleFactor, sortingOrder, overrideSorting), (), ())
 };
 
 class CanvasScaler : public Behaviour {
