@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -117,6 +118,18 @@ void RemoveStaleTemporaries(const fs::path& path) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (IsTemporaryFor(path, entry.path())) fs::remove(entry.path(), error);
   }
+}
+
+Result<fs::path> SetAsideDamaged(const fs::path& path) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  fs::path aside = path;
+  aside += ".damaged-" + std::to_string(seconds);
+  std::error_code error;
+  fs::rename(path, aside, error);
+  if (error) return Fail("cannot set aside " + path.string() + ": " + error.message());
+  return aside;
 }
 
 Status CreateFolders(const fs::path& folder) {

@@ -40,6 +40,11 @@ inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
 // Deletes temporaries that a write of `path` cut short by a crash left behind.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
 
+// Moves a file that could not be read as what it should hold out of the way (to
+// "<name>.damaged-<seconds since 1970>"), so the next save neither fails on it nor destroys
+// what a person might still recover from it. Returns the new path.
+[[nodiscard]] Result<std::filesystem::path> SetAsideDamaged(const std::filesystem::path& path);
+
 // Creates the folder and any missing parents; true when it exists afterwards.
 [[nodiscard]] Status CreateFolders(const std::filesystem::path& folder);
 
