@@ -86,6 +86,24 @@ SilentListener::~SilentListener() {
   close(fd_);
 }
 
+DeafListener::DeafListener() : fd_(LoopbackSocket()) {
+  listen(fd_, 0);  // room for one connection that is never accepted
+  port_ = BoundPort(fd_);
+  filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  if (connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ADD_FAILURE() << "cannot fill the listen queue";
+  }
+}
+
+DeafListener::~DeafListener() {
+  close(filler_);
+  close(fd_);
+}
+
 HttpResponse Fetch(HttpClient& client, HttpRequest request, std::chrono::milliseconds limit) {
   std::optional<HttpResponse> answer;
   const HttpRequestId id =

@@ -68,6 +68,22 @@ class SilentListener {
   int port_ = 0;
 };
 
+// A loopback port whose listen queue is full: new connection attempts get no answer at all
+// (the kernel drops their SYNs), like a host behind a silent firewall.
+class DeafListener {
+ public:
+  DeafListener();
+  ~DeafListener();
+  DeafListener(const DeafListener&) = delete;
+  DeafListener& operator=(const DeafListener&) = delete;
+  [[nodiscard]] int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int filler_ = -1;  // the one connection that fills the queue
+  int port_ = 0;
+};
+
 // Runs one request to its end by waiting on the client's sockets and polling; fails the
 // test (and answers Error) if it has not ended after `limit`.
 HttpResponse Fetch(HttpClient& client, HttpRequest request,
