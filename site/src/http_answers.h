@@ -1,0 +1,49 @@
+#pragma once
+// Writing answers and reading bodies the way the site's routes all do: JSON answers, the
+// WordPress error shape {"code","message","data":{"status"}}, and JSON bodies read into a
+// record with a size limit. A route that cannot read its body has already answered when
+// ReadJsonBody returns nothing.
+//
+//   auto body = ReadJsonBody<ValidateUserAndEmail>(req, res);
+//   if (!body) return;
+//   AnswerJson(res, 200, WriteRecord(*body));
+
+#include <httplib.h>
+
+#include <boost/json.hpp>
+#include <cstddef>
+#include <optional>
+
+#include "json_records.h"
+#include "outcome.h"
+
+namespace pelko::site {
+
+// JSON request bodies larger than this are refused; uploads have their own limit.
+inline constexpr std::size_t kMaxJsonBody = 64 * 1024;
+inline constexpr std::size_t kMaxUploadBody = 8 * 1024 * 1024;
+
+void AnswerJson(httplib::Response& res, int status, const boost::json::value& body);
+void AnswerError(httplib::Response& res, const SiteError& error);
+void AnswerText(httplib::Response& res, int status, const std::string& text);
+
+// Fills an error answer for statuses that httplib produced itself (no route, body too
+// large); leaves answers the routes wrote alone.
+httplib::Server::HandlerResponse AnswerLibraryError(const httplib::Request& req,
+                                                    httplib::Response& res);
+
+template <typename T>
+std::optional<T> ReadJsonBody(const httplib::Request& req, httplib::Response& res) {
+  if (req.body.size() > kMaxJsonBody) {
+    AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));
+    return std::nullopt;
+  }
+  auto record = ParseRecord<T>(req.body);
+  if (!record) {
+    AnswerError(res, record.error());
+    return std::nullopt;
+  }
+  return std::move(record.value());
+}
+
+}  // namespace pelko::site

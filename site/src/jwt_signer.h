@@ -1,0 +1,33 @@
+#pragma once
+// Issues the site's access tokens: JSON Web Tokens signed with HMAC-SHA256 under the
+// secret of the settings, carrying the user id the way WordPress JWT plugins do
+// ({"iss","iat","nbf","exp","data":{"user":{"id":"7"}}}). Also the small secure-text helpers
+// the site needs (random hex, constant-time comparison).
+//
+//   JwtSigner signer(settings.jwtSecret, "http://127.0.0.1:8080", 3600);
+//   std::string token = signer.Issue(7);
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelko::site {
+
+class JwtSigner {
+ public:
+  JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds);
+  [[nodiscard]] std::string Issue(std::int64_t userId) const;
+
+ private:
+  std::string secret;
+  std::string issuer;
+  std::int64_t lifetimeSeconds;
+};
+
+// `bytes` random bytes as lower-case hexadecimal (twice as many characters).
+[[nodiscard]] std::string RandomHex(std::size_t bytes);
+
+// Compares secrets without leaking where they differ.
+[[nodiscard]] bool SecretEquals(std::string_view a, std::string_view b);
+
+}  // namespace pelko::site

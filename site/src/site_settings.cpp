@@ -1,0 +1,138 @@
+#include "site_settings.h"
+
+#include <toml++/toml.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace pelko::site {
+
+namespace {
+
+SiteError SettingsError(std::string message) { return {2, "settings", std::move(message)}; }
+
+std::optional<std::string> Env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<bool> ParseBool(const std::string& text) {
+  if (text == "true" || text == "1" || text == "yes") return true;
+  if (text == "false" || text == "0" || text == "no") return false;
+  return std::nullopt;
+}
+
+std::vector<std::string> StringList(const toml::node_view<const toml::node>& node) {
+  std::vector<std::string> out;
+  if (const auto* array = node.as_array()) {
+    for (const auto& item : *array) {
+      if (auto text = item.value<std::string>()) out.push_back(*text);
+    }
+  }
+  return out;
+}
+
+Outcome<Done> ReadAuth(const toml::table& file, SiteSettings& s) {
+  auto auth = file["auth"];
+  s.jwtSecret = Env("PELKO_SITE_JWT_SECRET").value_or(auth["jwt_secret"].value_or(std::string()));
+  if (s.jwtSecret.empty())
+    return SettingsError("auth.jwt_secret (or PELKO_SITE_JWT_SECRET) is required");
+  if (s.jwtSecret.size() < 32)
+    return SettingsError("auth.jwt_secret must be at least 32 characters long");
+
+  s.siteToken = Env("PELKO_SITE_TOKEN").value_or(auth["site_token"].value_or(std::string()));
+  if (s.siteToken.empty()) return SettingsError("auth.site_token (or PELKO_SITE_TOKEN) is required");
+
+  std::optional<bool> trust = auth["trust_token_providers"].value<bool>();
+  if (auto env = Env("PELKO_SITE_TRUST_TOKEN_PROVIDERS")) {
+    trust = ParseBool(*env);
+    if (!trust) return SettingsError("PELKO_SITE_TRUST_TOKEN_PROVIDERS must be true or false");
+  }
+  if (!trust)
+    return SettingsError(
+        "auth.trust_token_providers (or PELKO_SITE_TRUST_TOKEN_PROVIDERS) is required");
+  s.trustTokenProviders = *trust;
+
+  s.tokenLifetimeSeconds = auth["token_lifetime_seconds"].value_or(s.tokenLifetimeSeconds);
+  if (s.tokenLifetimeSeconds <= 0) return SettingsError("auth.token_lifetime_seconds must be > 0");
+
+  std::string cost = auth["password_hash"].value_or(std::string("interactive"));
+  if (cost == "interactive") {
+    s.passwordHashCost = PasswordHashCost::Interactive;
+  } else if (cost == "minimum") {
+    s.passwordHashCost = PasswordHashCost::Minimum;
+  } else {
+    return SettingsError("auth.password_hash must be \"interactive\" or \"minimum\"");
+  }
+  return Done{};
+}
+
+Outcome<Done> ReadPayments(const toml::table& file, SiteSettings& s) {
+  auto payments = file["payments"];
+  std::string mode =
+      Env("PELKO_SITE_PAYMENTS_MODE").value_or(payments["mode"].value_or(std::string()));
+  if (mode == "approve") {
+    s.paymentsMode = PaymentsMode::Approve;
+  } else if (mode == "decline") {
+    s.paymentsMode = PaymentsMode::Decline;
+  } else if (mode.empty()) {
+    return SettingsError("payments.mode (or PELKO_SITE_PAYMENTS_MODE) is required");
+  } else {
+    return SettingsError("payments.mode must be \"approve\" or \"decline\"");
+  }
+  s.paymentCards = StringList(payments["cards"]);
+  s.declinedPaymentCards = StringList(payments["declined_cards"]);
+  s.editorTestToken = payments["editor_test_token"].value_or(std::string());
+  return Done{};
+}
+
+Outcome<Done> ReadDemoReader(const toml::table& file, SiteSettings& s) {
+  const auto* reader = file["demo_reader"].as_table();
+  if (!reader) return Done{};
+  DemoReader r;
+  r.username = (*reader)["username"].value_or(std::string());
+  r.email = (*reader)["email"].value_or(std::string());
+  r.password = (*reader)["password"].value_or(std::string());
+  r.firstName = (*reader)["first_name"].value_or(std::string());
+  r.lastName = (*reader)["last_name"].value_or(std::string());
+  if (r.username.empty() || r.email.empty() || r.password.empty())
+    return SettingsError("demo_reader needs username, email and password");
+  s.demoReader = std::move(r);
+  return Done{};
+}
+
+}  // namespace
+
+Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
+  toml::table file;
+  if (!path.empty()) {
+    // The system library is built with exceptions on, so a bad file arrives as one.
+    try {
+      file = toml::parse_file(path);
+    } catch (const toml::parse_error& error) {
+      std::ostringstream message;
+      message << "cannot read settings " << path << ": " << error.description() << " ("
+              << error.source().begin << ")";
+      return SettingsError(message.str());
+    }
+  }
+  SiteSettings s;
+  for (auto* read : {&ReadAuth, &ReadPayments, &ReadDemoReader}) {
+    auto ok = read(file, s);
+    if (!ok) {
+      SiteError error = ok.error();
+      if (!path.empty()) error.message = path + ": " + error.message;
+      return error;
+    }
+  }
+  auto server = file["server"];
+  s.publicUrl = server["public_url"].value_or(std::string());
+  while (!s.publicUrl.empty() && s.publicUrl.back() == '/') s.publicUrl.pop_back();
+  s.uploadsDir = server["uploads_dir"].value_or(std::string());
+  s.threads = server["threads"].value_or(s.threads);
+  if (s.threads < 1 || s.threads > 256) return SettingsError("server.threads must be 1..256");
+  return s;
+}
+
+}  // namespace pelko::site

@@ -1,0 +1,55 @@
+#pragma once
+// The site's deployment settings, read from a TOML file and from the environment (an
+// environment variable wins over the file). Nothing secret is built in: the JWT secret, the
+// site token that authorises user creation, the payments behaviour and whether token-provider
+// sign-ins are trusted must be given, or the site refuses to start.
+//
+//   auto settings = LoadSiteSettings("site/demo-settings.toml");
+//   if (!settings) { std::cerr << settings.error().message; return 2; }
+//
+// Environment: PELKO_SITE_JWT_SECRET, PELKO_SITE_TOKEN, PELKO_SITE_TRUST_TOKEN_PROVIDERS
+// ("true"/"false"), PELKO_SITE_PAYMENTS_MODE ("approve"/"decline").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outcome.h"
+
+namespace pelko::site {
+
+enum class PasswordHashCost { Interactive, Minimum };
+enum class PaymentsMode { Approve, Decline };
+
+struct DemoReader {
+  std::string username;
+  std::string email;
+  std::string password;
+  std::string firstName;
+  std::string lastName;
+};
+
+struct SiteSettings {
+  std::string jwtSecret;
+  std::string siteToken;
+  bool trustTokenProviders = false;
+  std::int64_t tokenLifetimeSeconds = 7 * 24 * 3600;
+  PasswordHashCost passwordHashCost = PasswordHashCost::Interactive;
+
+  PaymentsMode paymentsMode = PaymentsMode::Decline;
+  std::vector<std::string> paymentCards;          // cards that get a token and pay
+  std::vector<std::string> declinedPaymentCards;  // cards that get a token, then decline
+  std::string editorTestToken;                    // accepted as a card token, reusable
+
+  std::optional<DemoReader> demoReader;
+
+  std::string publicUrl;   // empty: the address the site listens on
+  std::string uploadsDir;  // empty: "<db file>.uploads"
+  int threads = 32;
+};
+
+// `path` may be empty when everything comes from the environment.
+[[nodiscard]] Outcome<SiteSettings> LoadSiteSettings(const std::string& path);
+
+}  // namespace pelko::site
