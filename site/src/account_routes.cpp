@@ -101,8 +101,8 @@ std::optional<SiteError> CheckSignUp(const WordpressJwtSignUp& body) {
 void CreateUser(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   std::string expected = "Bearer " + site.settings.siteToken;
   if (!SecretEquals(req.get_header_value("Authorization"), expected))
-    return AnswerError(res, {401, "rest_cannot_create_user",
-                             "Sorry, you are not allowed to create new users."});
+    return AnswerError(
+        res, {401, "rest_cannot_create_user", "Sorry, you are not allowed to create new users."});
   auto body = ReadJsonBody<WordpressJwtSignUp>(req, res);
   if (!body) return;
   if (auto problem = CheckSignUp(*body)) return AnswerError(res, *problem);
@@ -110,11 +110,18 @@ void CreateUser(SiteContext& site, const httplib::Request& req, httplib::Respons
   auto hash = site.hasher.Hash(body->password);
   if (!hash) return AnswerError(res, hash.error());
   const auto& m = body->meta;
-  NewUser user{body->username, body->email, hash.value(),
-               body->name.empty() ? body->username : body->name, body->first_name,
+  NewUser user{body->username,
+               body->email,
+               hash.value(),
+               body->name.empty() ? body->username : body->name,
+               body->first_name,
                body->last_name,
-               {{"phone", m.phone}, {"country", m.country}, {"city", m.city},
-                {"province", m.province}, {"address", m.address}, {"postalcode", m.postalcode}}};
+               {{"phone", m.phone},
+                {"country", m.country},
+                {"city", m.city},
+                {"province", m.province},
+                {"address", m.address},
+                {"postalcode", m.postalcode}}};
   auto id = site.users.Create(user);
   if (!id) return AnswerError(res, id.error());
   spdlog::debug("created user {}", id.value());
@@ -147,7 +154,8 @@ std::string LoginBase(const WPAuthTokenProviderSignIn& body) {
   std::string_view source = body.userName;
   if (source.empty()) source = std::string_view(body.email).substr(0, body.email.find('@'));
   for (unsigned char c : source) {
-    if (std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '@') base += static_cast<char>(c);
+    if (std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '@')
+      base += static_cast<char>(c);
   }
   if (base.empty()) base = "lector";
   return base.substr(0, 50);
@@ -165,7 +173,12 @@ Outcome<UserRow> MatchOrCreate(SiteContext& site, const WPAuthTokenProviderSignI
     if (attempt > 0) login += "-" + RandomHex(3);
     std::string display = (body.firstName + " " + body.lastName);
     if (display == " ") display = login;
-    NewUser user{login, body.email, "", display, body.firstName, body.lastName,
+    NewUser user{login,
+                 body.email,
+                 "",
+                 display,
+                 body.firstName,
+                 body.lastName,
                  {{kProviderMeta, {provider}}}};
     if (!body.avatarImage.empty()) user.meta.push_back({kAvatarMeta, {body.avatarImage}});
     auto id = site.users.Create(user);
@@ -200,8 +213,7 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
                                                             site.signer.Issue(user.value().id)}));
 }
 
-void CheckUserNameAndEmail(SiteContext& site, const httplib::Request& req,
-                           httplib::Response& res) {
+void CheckUserNameAndEmail(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   auto body = ReadJsonBody<ValidateUserAndEmail>(req, res);
   if (!body) return;
   ValidateUserAndEmail answer{"false", "false"};
@@ -238,14 +250,12 @@ void AddAccountRoutes(httplib::Server& server, SiteContext& site) {
               [&site](const Request& req, Response& res) { SignIn(site, req, res); });
   server.Post("/wp-json/wp/v2/users",
               [&site](const Request& req, Response& res) { CreateUser(site, req, res); });
-  server.Post("/wp-json/PelkoRestApi/v1/SignInUsingTokenProvider",
-              [&site](const Request& req, Response& res) {
-                SignInWithTokenProvider(site, req, res);
-              });
-  server.Post("/wp-json/PelkoRestApi/v1/checkusernameandemail",
-              [&site](const Request& req, Response& res) {
-                CheckUserNameAndEmail(site, req, res);
-              });
+  server.Post(
+      "/wp-json/PelkoRestApi/v1/SignInUsingTokenProvider",
+      [&site](const Request& req, Response& res) { SignInWithTokenProvider(site, req, res); });
+  server.Post(
+      "/wp-json/PelkoRestApi/v1/checkusernameandemail",
+      [&site](const Request& req, Response& res) { CheckUserNameAndEmail(site, req, res); });
 }
 
 }  // namespace pelko::site

@@ -36,7 +36,8 @@ void Posts(SiteContext& site, const std::string& slug, httplib::Response& res) {
     auto inCategory = site.content.PostsInCategory(slug);
     if (!inCategory) return AnswerError(res, inCategory.error());
     if (!inCategory.value())
-      return AnswerError(res, {404, "pelko_unknown_category", "There is no category " + slug + "."});
+      return AnswerError(res,
+                         {404, "pelko_unknown_category", "There is no category " + slug + "."});
     posts = std::move(*inCategory.value());
   }
   if (posts.empty()) return AnswerJson(res, 200, false);
@@ -106,9 +107,9 @@ void AnswerImageFile(const std::filesystem::path& base, std::string_view relativ
 void AddContentRoutes(httplib::Server& server, SiteContext& site) {
   using httplib::Request;
   using httplib::Response;
-  server.Get(R"(/wp-json/PelkoRestApi/v1/posts/([^/]+))", [&site](const Request& req, Response& res) {
-    Posts(site, req.matches[1].str(), res);
-  });
+  server.Get(
+      R"(/wp-json/PelkoRestApi/v1/posts/([^/]+))",
+      [&site](const Request& req, Response& res) { Posts(site, req.matches[1].str(), res); });
   server.Get("/wp-json/PelkoRestApi/v1/GetAuthorsThumbnails",
              [&site](const Request&, Response& res) { Authors(site, res); });
   server.Get(R"(/wp-content/uploads/(.+))", [&site](const Request& req, Response& res) {

@@ -2,7 +2,8 @@
 // The feed endpoints of the app's namespace and the images they point at.
 //
 //   AddContentRoutes(server, site);
-//   // GET /wp-json/PelkoRestApi/v1/posts/<slug>     [PostsServiceData...] or false ("All": every post)
+//   // GET /wp-json/PelkoRestApi/v1/posts/<slug>     [PostsServiceData...] or false ("All": every
+//   post)
 //   // GET /wp-json/PelkoRestApi/v1/GetAuthorsThumbnails   [{"id","name","image"}...] or false
 //   // GET /wp-content/uploads/<path>                 a seed image
 //   // GET /wp-content/pelko-uploads/<name>           an uploaded image

@@ -54,9 +54,18 @@ Outcome<std::vector<PostRow>> ContentStore::SelectPosts(std::string_view where,
       "JOIN authors a ON a.id = p.author_id " +
           std::string(where) + " ORDER BY p.post_date DESC, p.id DESC",
       values, [&](const SqlRow& row) {
-        posts.push_back({row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Text(4),
-                         row.Text(5), row.Text(6), row.Text(7), row.Text(8), row.Text(9),
-                         row.Text(10), {}});
+        posts.push_back({row.Int(0),
+                         row.Text(1),
+                         row.Text(2),
+                         row.Text(3),
+                         row.Text(4),
+                         row.Text(5),
+                         row.Text(6),
+                         row.Text(7),
+                         row.Text(8),
+                         row.Text(9),
+                         row.Text(10),
+                         {}});
       });
   if (!run) return run.error();
   for (auto& post : posts) {
@@ -79,7 +88,9 @@ Outcome<std::optional<std::vector<PostRow>>> ContentStore::PostsInCategory(std::
   return std::optional(std::move(posts.value()));
 }
 
-Outcome<std::vector<PostRow>> ContentStore::AllPosts() { return SelectPosts("", {}); }
+Outcome<std::vector<PostRow>> ContentStore::AllPosts() {
+  return SelectPosts("", {});
+}
 
 Outcome<std::vector<AuthorRow>> ContentStore::Authors() {
   std::vector<AuthorRow> authors;

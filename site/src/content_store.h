@@ -49,8 +49,7 @@ class ContentStore {
   [[nodiscard]] Outcome<Done> AddPost(const PostRow& post);
 
   // Newest first. Nothing when `slug` names no category; an empty list when it has no posts.
-  [[nodiscard]] Outcome<std::optional<std::vector<PostRow>>> PostsInCategory(
-      std::string_view slug);
+  [[nodiscard]] Outcome<std::optional<std::vector<PostRow>>> PostsInCategory(std::string_view slug);
   [[nodiscard]] Outcome<std::vector<PostRow>> AllPosts();
   [[nodiscard]] Outcome<std::vector<AuthorRow>> Authors();
 

@@ -30,7 +30,9 @@ int Bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
 
 }  // namespace
 
-std::int64_t SqlRow::Int(int column) const { return sqlite3_column_int64(statement, column); }
+std::int64_t SqlRow::Int(int column) const {
+  return sqlite3_column_int64(statement, column);
+}
 
 std::string SqlRow::Text(int column) const {
   const auto* text = sqlite3_column_text(statement, column);
@@ -41,9 +43,9 @@ std::string SqlRow::Text(int column) const {
 
 Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
   sqlite3* connection = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &connection,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &connection,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = "cannot open database " + path + ": " +
                           (connection ? sqlite3_errmsg(connection) : sqlite3_errstr(rc));
@@ -52,15 +54,18 @@ Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
   }
   std::unique_ptr<Database> db(new Database(connection));
   sqlite3_busy_timeout(connection, 5000);
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
-                             "PRAGMA synchronous=NORMAL"}) {
+  for (const char* pragma :
+       {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
     auto run = db->Run(pragma, {}, [](const SqlRow&) {});
-    if (!run) return SiteError{run.error().status, run.error().code, path + ": " + run.error().message};
+    if (!run)
+      return SiteError{run.error().status, run.error().code, path + ": " + run.error().message};
   }
   return db;
 }
 
-Database::~Database() { sqlite3_close(connection); }
+Database::~Database() {
+  sqlite3_close(connection);
+}
 
 Outcome<SqlRun> Database::Run(std::string_view sql, std::initializer_list<SqlValue> values,
                               const std::function<void(const SqlRow&)>& onRow) {

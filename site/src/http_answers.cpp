@@ -8,8 +8,9 @@ void AnswerJson(httplib::Response& res, int status, const boost::json::value& bo
 }
 
 void AnswerError(httplib::Response& res, const SiteError& error) {
-  AnswerJson(res, error.status,
-             {{"code", error.code}, {"message", error.message}, {"data", {{"status", error.status}}}});
+  AnswerJson(
+      res, error.status,
+      {{"code", error.code}, {"message", error.message}, {"data", {{"status", error.status}}}});
 }
 
 void AnswerText(httplib::Response& res, int status, const std::string& text) {
@@ -22,8 +23,8 @@ httplib::Server::HandlerResponse AnswerLibraryError(const httplib::Request&,
   if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
   switch (res.status) {
     case 404:
-      AnswerError(res, {404, "rest_no_route",
-                        "No route was found matching the URL and request method."});
+      AnswerError(
+          res, {404, "rest_no_route", "No route was found matching the URL and request method."});
       break;
     case 413:
       AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));

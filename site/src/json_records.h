@@ -10,7 +10,6 @@
 #include <boost/describe.hpp>
 #include <boost/json.hpp>
 #include <boost/mp11.hpp>
-
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -40,8 +39,8 @@ inline bool ReadField(const boost::json::value& in, std::int32_t& out) {
   std::int64_t wide = 0;
   if (in.is_int64()) {
     wide = in.get_int64();
-  } else if (in.is_uint64() &&
-             in.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+  } else if (in.is_uint64() && in.get_uint64() <= static_cast<std::uint64_t>(
+                                                      std::numeric_limits<std::int32_t>::max())) {
     wide = static_cast<std::int64_t>(in.get_uint64());
   } else {
     return false;
@@ -63,12 +62,22 @@ inline bool ReadField(const boost::json::value& in, std::vector<std::string>& ou
   return true;
 }
 
-inline const char* TypeName(const std::string&) { return "string"; }
-inline const char* TypeName(const std::int32_t&) { return "integer"; }
-inline const char* TypeName(const std::vector<std::string>&) { return "array"; }
+inline const char* TypeName(const std::string&) {
+  return "string";
+}
+inline const char* TypeName(const std::int32_t&) {
+  return "integer";
+}
+inline const char* TypeName(const std::vector<std::string>&) {
+  return "array";
+}
 
-inline boost::json::value WriteField(const std::string& v) { return boost::json::string(v); }
-inline boost::json::value WriteField(std::int32_t v) { return v; }
+inline boost::json::value WriteField(const std::string& v) {
+  return boost::json::string(v);
+}
+inline boost::json::value WriteField(std::int32_t v) {
+  return v;
+}
 inline boost::json::value WriteField(const std::vector<std::string>& v) {
   boost::json::array out;
   for (const auto& item : v) out.emplace_back(boost::json::string(item));
@@ -78,24 +87,23 @@ inline boost::json::value WriteField(const std::vector<std::string>& v) {
 }  // namespace detail
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-boost::json::object WriteRecord(const T& record);
+requires boost::describe::has_describe_members<T>::value boost::json::object WriteRecord(
+    const T& record);
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-[[nodiscard]] Outcome<T> ReadRecord(const boost::json::value& in, std::string_view path = {});
+requires boost::describe::has_describe_members<T>::value [[nodiscard]] Outcome<T> ReadRecord(
+    const boost::json::value& in, std::string_view path = {});
 
 namespace detail {
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-boost::json::value WriteField(const T& v) {
+requires boost::describe::has_describe_members<T>::value boost::json::value WriteField(const T& v) {
   return WriteRecord(v);
 }
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-bool ReadField(const boost::json::value& in, T& out, std::string_view path, SiteError& error) {
+requires boost::describe::has_describe_members<T>::value bool ReadField(
+    const boost::json::value& in, T& out, std::string_view path, SiteError& error) {
   auto nested = ReadRecord<T>(in, path);
   if (!nested) {
     error = nested.error();
@@ -115,8 +123,8 @@ bool ReadField(const boost::json::value& in, F& out, std::string_view path, Site
 }  // namespace detail
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-boost::json::object WriteRecord(const T& record) {
+requires boost::describe::has_describe_members<T>::value boost::json::object WriteRecord(
+    const T& record) {
   boost::json::object out;
   using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
   boost::mp11::mp_for_each<Members>(
@@ -125,8 +133,8 @@ boost::json::object WriteRecord(const T& record) {
 }
 
 template <typename T>
-  requires boost::describe::has_describe_members<T>::value
-Outcome<T> ReadRecord(const boost::json::value& in, std::string_view path) {
+requires boost::describe::has_describe_members<T>::value Outcome<T> ReadRecord(
+    const boost::json::value& in, std::string_view path) {
   if (!in.is_object()) {
     return detail::WrongType(path.empty() ? std::string_view("body") : path, "object");
   }
@@ -139,8 +147,8 @@ Outcome<T> ReadRecord(const boost::json::value& in, std::string_view path) {
     if (!ok) return;
     const auto* found = object.if_contains(member.name);
     if (!found) return;
-    std::string field = path.empty() ? std::string(member.name)
-                                     : std::string(path) + "." + member.name;
+    std::string field =
+        path.empty() ? std::string(member.name) : std::string(path) + "." + member.name;
     ok = detail::ReadField(*found, record.*member.pointer, field, error);
   });
   if (!ok) return error;

@@ -13,8 +13,8 @@ namespace pelko::site {
 namespace {
 
 std::string Base64Url(std::string_view bytes) {
-  std::vector<char> out(sodium_base64_ENCODED_LEN(bytes.size(),
-                                                  sodium_base64_VARIANT_URLSAFE_NO_PADDING));
+  std::vector<char> out(
+      sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING));
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
                     bytes.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
   return std::string(out.data());

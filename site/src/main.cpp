@@ -5,11 +5,11 @@
 // The first line on stdout is "listening on http://127.0.0.1:PORT"; logs go to stderr.
 // SIGINT or SIGTERM stop it cleanly.
 
-#include <CLI/CLI.hpp>
 #include <sodium.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -36,9 +36,11 @@ int main(int argc, char** argv) {
   std::string dbPath;
   std::string seedDir;
   std::string settingsPath;
-  app.add_option("--port", port, "port on 127.0.0.1; 0 picks a free one")->check(CLI::Range(0, 65535));
+  app.add_option("--port", port, "port on 127.0.0.1; 0 picks a free one")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath, "SQLite database file (created when missing)")->required();
-  app.add_option("--seed", seedDir, "seed folder with seed.json and images/")->check(CLI::ExistingDirectory);
+  app.add_option("--seed", seedDir, "seed folder with seed.json and images/")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--settings", settingsPath, "TOML settings file")->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 

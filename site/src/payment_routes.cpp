@@ -25,8 +25,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& value) {
 }
 
 bool ExpiryAhead(const std::string& monthText, const std::string& yearText) {
-  if (!Digits(monthText, 1, 2) || !(Digits(yearText, 2, 2) || Digits(yearText, 4, 4)))
-    return false;
+  if (!Digits(monthText, 1, 2) || !(Digits(yearText, 2, 2) || Digits(yearText, 4, 4))) return false;
   int month = std::stoi(monthText);
   int year = std::stoi(yearText);
   if (yearText.size() == 2) year += 2000;
@@ -63,7 +62,8 @@ void CardToken(SiteContext& site, const httplib::Request& req, httplib::Response
   if (!pays && !declines) return AnswerText(res, 200, "unknown");
   std::string token = RandomHex(16);
   auto run = site.db.Run(
-      "INSERT INTO card_tokens (token, email, card_last4, declines, created) VALUES (?, ?, ?, ?, ?)",
+      "INSERT INTO card_tokens (token, email, card_last4, declines, created) VALUES (?, ?, ?, ?, "
+      "?)",
       {token, req.get_param_value("email"), card.substr(card.size() - 4),
        std::int64_t{declines ? 1 : 0}, UtcDateText()});
   if (!run) return AnswerError(res, run.error());
@@ -88,8 +88,8 @@ Outcome<bool> SpendToken(SiteContext& site, const std::string& token) {
 void Payment(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   auto body = ReadJsonBody<MercadoPagoPayment>(req, res);
   if (!body) return;
-  bool approved = body->transaction_amount > 0 && body->installments >= 1 &&
-                  !body->token.empty() && LooksLikeEmail(body->payer.email);
+  bool approved = body->transaction_amount > 0 && body->installments >= 1 && !body->token.empty() &&
+                  LooksLikeEmail(body->payer.email);
   if (approved) {
     auto pays = SpendToken(site, body->token);
     if (!pays) return AnswerError(res, pays.error());
@@ -117,12 +117,10 @@ void Payment(SiteContext& site, const httplib::Request& req, httplib::Response& 
 void AddPaymentRoutes(httplib::Server& server, SiteContext& site) {
   using httplib::Request;
   using httplib::Response;
-  server.Get("/vudazozovuze/getcardtoken", [&site](const Request& req, Response& res) {
-    CardToken(site, req, res, true);
-  });
-  server.Get(R"(/labs/cardtoken/?)", [&site](const Request& req, Response& res) {
-    CardToken(site, req, res, false);
-  });
+  server.Get("/vudazozovuze/getcardtoken",
+             [&site](const Request& req, Response& res) { CardToken(site, req, res, true); });
+  server.Get(R"(/labs/cardtoken/?)",
+             [&site](const Request& req, Response& res) { CardToken(site, req, res, false); });
   server.Post("/wp-json/PelkoRestApi/v1/Books/RequestMPPayment",
               [&site](const Request& req, Response& res) { Payment(site, req, res); });
 }

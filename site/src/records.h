@@ -7,7 +7,6 @@
 //   WriteRecord(WPAuthTokenProviderResultStructure{email, token});
 
 #include <boost/describe.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +36,8 @@ struct WordpressJwtSignInResult {
   std::string postalcode;
 };
 BOOST_DESCRIBE_STRUCT(WordpressJwtSignInResult, (),
-                      (token, id, first_name, last_name, user_email, user_nicename,
-                       user_registered, role, get_avatar_url, phone, city, province, address,
-                       postalcode))
+                      (token, id, first_name, last_name, user_email, user_nicename, user_registered,
+                       role, get_avatar_url, phone, city, province, address, postalcode))
 
 struct WordpressJwtSignUpMeta {
   std::vector<std::string> phone;
@@ -76,8 +74,8 @@ struct WPAuthTokenProviderSignIn {
   std::int32_t useQuorvelSignInAuth = 0;
 };
 BOOST_DESCRIBE_STRUCT(WPAuthTokenProviderSignIn, (),
-                      (email, userName, firstName, lastName, avatarImage, tokenId,
-                       useGoogleAuth, useFacebookAuth, useQuorvelSignInAuth))
+                      (email, userName, firstName, lastName, avatarImage, tokenId, useGoogleAuth,
+                       useFacebookAuth, useQuorvelSignInAuth))
 
 struct WPAuthTokenProviderResultStructure {
   std::string email;
@@ -106,8 +104,8 @@ struct PostsServiceData {
 };
 BOOST_DESCRIBE_STRUCT(PostsServiceData, (),
                       (ID, post_author, post_date, post_date_gmt, post_content, post_title,
-                       post_modified, post_modified_gmt, featured_image_thumbnail,
-                       gallery_in_post, post_link))
+                       post_modified, post_modified_gmt, featured_image_thumbnail, gallery_in_post,
+                       post_link))
 
 struct WPSlidershowThumbnailsStructure {
   std::int32_t id = 0;

@@ -68,7 +68,8 @@ Outcome<std::vector<T>> ReadList(const boost::json::object& root, const char* ke
   return out;
 }
 
-Outcome<PostRow> ToPost(const std::filesystem::path& dir, const SeedPost& seed, long offsetSeconds) {
+Outcome<PostRow> ToPost(const std::filesystem::path& dir, const SeedPost& seed,
+                        long offsetSeconds) {
   const auto file = dir / "seed.json";
   auto contentPath = PathInside(dir, seed.content_file);
   if (!contentPath) return SeedError(file, "post " + seed.slug + ": bad content_file");
@@ -84,9 +85,8 @@ Outcome<PostRow> ToPost(const std::filesystem::path& dir, const SeedPost& seed, 
   }
   if (!PathInside(dir / "images", seed.thumbnail))
     return SeedError(file, "post " + seed.slug + ": bad thumbnail");
-  return PostRow{seed.id,      seed.category, seed.author,  seed.slug,
-                 seed.title,   html.value(),  seed.date,    *dateGmt,
-                 modified,     *modifiedGmt,  seed.thumbnail, seed.gallery};
+  return PostRow{seed.id,   seed.category, seed.author, seed.slug,    seed.title,     html.value(),
+                 seed.date, *dateGmt,      modified,    *modifiedGmt, seed.thumbnail, seed.gallery};
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 // seed.json:
 //   {"timezone_offset_hours": -3,
 //    "categories": [{"slug": "noticias", "name": "Noticias"}],
-//    "authors": [{"id": 2, "slug": "lucia", "name": "Lucía Ferrer", "portrait": "autores/lucia.png"}],
-//    "posts": [{"id": 101, "category": "noticias", "author": "lucia", "slug": "feria",
+//    "authors": [{"id": 2, "slug": "lucia", "name": "Lucía Ferrer", "portrait":
+//    "autores/lucia.png"}], "posts": [{"id": 101, "category": "noticias", "author": "lucia",
+//    "slug": "feria",
 //               "title": "...", "date": "2024-03-04 10:15:00", "modified": "",
-//               "thumbnail": "2024/03/feria.png", "gallery": [], "content_file": "posts/feria.html"}]}
+//               "thumbnail": "2024/03/feria.png", "gallery": [], "content_file":
+//               "posts/feria.html"}]}
 
 #include <filesystem>
 

@@ -24,8 +24,8 @@ struct SiteContext {
   ContentStore content;
   PasswordHasher hasher;
   JwtSigner signer;
-  std::string baseUrl;                 // "http://127.0.0.1:PORT", no trailing slash
-  std::filesystem::path imagesDir;     // the seed's images; empty without a seed
+  std::string baseUrl;              // "http://127.0.0.1:PORT", no trailing slash
+  std::filesystem::path imagesDir;  // the seed's images; empty without a seed
   std::filesystem::path uploadsDir;
 
   // Where the seed image at `relative` is served; empty text stays empty.

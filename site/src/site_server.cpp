@@ -1,6 +1,9 @@
 #include "site_server.h"
 
+#include <netinet/in.h>
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "account_routes.h"
 #include "content_routes.h"
@@ -22,14 +25,37 @@ Outcome<Done> EnsureDemoReader(SiteContext& site) {
   if (taken.value()) return Done{};
   auto hash = site.hasher.Hash(reader.password);
   if (!hash) return hash.error();
-  std::string display = reader.firstName.empty() ? reader.username
-                                                 : reader.firstName + " " + reader.lastName;
-  auto id = site.users.Create(
-      {reader.username, reader.email, hash.value(), display, reader.firstName, reader.lastName, {}});
-  if (!id) return SiteError{id.error().status, id.error().code,
-                            "demo_reader: " + id.error().message};
+  std::string display =
+      reader.firstName.empty() ? reader.username : reader.firstName + " " + reader.lastName;
+  auto id = site.users.Create({reader.username,
+                               reader.email,
+                               hash.value(),
+                               display,
+                               reader.firstName,
+                               reader.lastName,
+                               {}});
+  if (!id)
+    return SiteError{id.error().status, id.error().code, "demo_reader: " + id.error().message};
   spdlog::info("created the demo reader account (user {})", id.value());
   return Done{};
+}
+
+// httplib listens with a backlog of 5, so a burst of clients overflows the accept queue
+// and some connections die unanswered. Listening again on the same socket widens it; the
+// socket is found as the one that listens on our port (httplib does not expose it).
+void WidenListenBacklog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != port)
+      continue;
+    if (listen(fd, SOMAXCONN) != 0) spdlog::warn("cannot widen the listen backlog");
+    return;
+  }
 }
 
 void LogTrust(bool trusted) {
@@ -53,7 +79,9 @@ Outcome<Done> SiteServer::Bind(int port, const std::string& publicUrl) {
   } else if (!http.bind_to_port(host, port)) {
     bound = -1;
   }
-  if (bound <= 0) return InternalError("cannot listen on " + std::string(host) + ":" + std::to_string(port));
+  if (bound <= 0)
+    return InternalError("cannot listen on " + std::string(host) + ":" + std::to_string(port));
+  WidenListenBacklog(bound);
   listenUrl = "http://" + std::string(host) + ":" + std::to_string(bound);
   if (publicUrl.empty()) return Done{};
   listenUrl = publicUrl;
@@ -74,23 +102,21 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto bound = server->Bind(port, settings.publicUrl);
   if (!bound) return bound.error();
 
-  std::filesystem::path uploads =
-      settings.uploadsDir.empty() ? std::filesystem::path(dbPath.string() + ".uploads")
-                                  : std::filesystem::path(settings.uploadsDir);
+  std::filesystem::path uploads = settings.uploadsDir.empty()
+                                      ? std::filesystem::path(dbPath.string() + ".uploads")
+                                      : std::filesystem::path(settings.uploadsDir);
   std::error_code ec;
   std::filesystem::create_directories(uploads, ec);
-  if (ec) return InternalError("cannot create uploads folder " + uploads.string() + ": " + ec.message());
+  if (ec)
+    return InternalError("cannot create uploads folder " + uploads.string() + ": " + ec.message());
 
   const auto cost = settings.passwordHashCost;
   const auto secret = settings.jwtSecret;
   const auto lifetime = settings.tokenLifetimeSeconds;
-  server->context.reset(new SiteContext{std::move(settings), *server->db,
-                                        UserStore(*server->db), ContentStore(*server->db),
-                                        PasswordHasher(cost),
-                                        JwtSigner(secret, server->listenUrl, lifetime),
-                                        server->listenUrl,
-                                        seedDir.empty() ? std::filesystem::path() : seedDir / "images",
-                                        uploads});
+  server->context.reset(new SiteContext{
+      std::move(settings), *server->db, UserStore(*server->db), ContentStore(*server->db),
+      PasswordHasher(cost), JwtSigner(secret, server->listenUrl, lifetime), server->listenUrl,
+      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads});
   SiteContext& site = *server->context;
 
   if (!seedDir.empty()) {
@@ -106,10 +132,10 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http.set_payload_max_length(kMaxUploadBody + 64 * 1024);
   http.set_error_handler(httplib::Server::HandlerWithResponse(AnswerLibraryError));
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                std::exception_ptr) {
-    AnswerError(res, InternalError("The site could not answer this request."));
-  });
+  http.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        AnswerError(res, InternalError("The site could not answer this request."));
+      });
   AddAccountRoutes(http, site);
   AddContentRoutes(http, site);
   AddPaymentRoutes(http, site);

@@ -9,7 +9,9 @@ namespace pelko::site {
 
 namespace {
 
-SiteError SettingsError(std::string message) { return {2, "settings", std::move(message)}; }
+SiteError SettingsError(std::string message) {
+  return {2, "settings", std::move(message)};
+}
 
 std::optional<std::string> Env(const char* name) {
   const char* value = std::getenv(name);
@@ -42,7 +44,8 @@ Outcome<Done> ReadAuth(const toml::table& file, SiteSettings& s) {
     return SettingsError("auth.jwt_secret must be at least 32 characters long");
 
   s.siteToken = Env("PELKO_SITE_TOKEN").value_or(auth["site_token"].value_or(std::string()));
-  if (s.siteToken.empty()) return SettingsError("auth.site_token (or PELKO_SITE_TOKEN) is required");
+  if (s.siteToken.empty())
+    return SettingsError("auth.site_token (or PELKO_SITE_TOKEN) is required");
 
   std::optional<bool> trust = auth["trust_token_providers"].value<bool>();
   if (auto env = Env("PELKO_SITE_TRUST_TOKEN_PROVIDERS")) {

@@ -19,7 +19,9 @@ inline std::string FormatDate(std::time_t when) {
   return text;
 }
 
-inline std::string UtcDateText() { return FormatDate(std::time(nullptr)); }
+inline std::string UtcDateText() {
+  return FormatDate(std::time(nullptr));
+}
 
 // Adds `seconds` to a date text; nothing when the text is not a date.
 inline std::optional<std::string> ShiftDateText(const std::string& date, long seconds) {

@@ -32,14 +32,15 @@ Outcome<Done> WriteAtomically(const std::filesystem::path& target, const std::st
 
 void Upload(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   if (!req.is_multipart_form_data() || !req.has_file("image"))
-    return AnswerError(res, BadRequest("pelko_missing_image",
-                                       "The form has no file field \"image\"."));
+    return AnswerError(res,
+                       BadRequest("pelko_missing_image", "The form has no file field \"image\"."));
   const auto file = req.get_file_value("image");
   if (file.content.empty() || file.content.size() > kMaxUploadBody)
     return AnswerError(res, BadRequest("pelko_invalid_image", "The image is empty or too large."));
   const char* extension = ImageExtension(file.content);
   if (!extension)
-    return AnswerError(res, BadRequest("pelko_invalid_image", "Only JPEG and PNG images are accepted."));
+    return AnswerError(res,
+                       BadRequest("pelko_invalid_image", "Only JPEG and PNG images are accepted."));
 
   const std::string name = "upload-" + RandomHex(12) + extension;
   auto written = WriteAtomically(site.uploadsDir / name, file.content);

@@ -33,8 +33,7 @@ std::string Nicename(std::string_view login) {
   return out;
 }
 
-Outcome<std::optional<UserRow>> UserStore::FindOne(std::string_view where,
-                                                   std::string_view value) {
+Outcome<std::optional<UserRow>> UserStore::FindOne(std::string_view where, std::string_view value) {
   std::optional<UserRow> found;
   auto run = db.Run(std::string(kUserColumns) + std::string(where), {std::string(value)},
                     [&](const SqlRow& row) { found = ReadUser(row); });
@@ -97,9 +96,9 @@ Outcome<std::int64_t> UserStore::Create(const NewUser& user) {
 
 Outcome<std::vector<std::string>> UserStore::Meta(std::int64_t userId, std::string_view key) {
   std::vector<std::string> values;
-  auto run = db.Run(
-      "SELECT meta_value FROM usermeta WHERE user_id = ? AND meta_key = ? ORDER BY position",
-      {userId, std::string(key)}, [&](const SqlRow& row) { values.push_back(row.Text(0)); });
+  auto run =
+      db.Run("SELECT meta_value FROM usermeta WHERE user_id = ? AND meta_key = ? ORDER BY position",
+             {userId, std::string(key)}, [&](const SqlRow& row) { values.push_back(row.Text(0)); });
   if (!run) return run.error();
   return values;
 }

@@ -1,0 +1,106 @@
+// End-to-end tests of the payments pair of the reference site: the card-token page and the
+// payment endpoint.
+#include <gtest/gtest.h>
+
+#include "site/site_process.h"
+
+namespace pelko::site::testing {
+namespace {
+
+namespace json = boost::json;
+
+std::string CardQuery(const std::string& card, const std::string& month = "11",
+                      const std::string& year = "2099", const std::string& docType = "DNI") {
+  return "email=comprador%40example.com&cardnumber=" + card + "&securitycode=123" +
+         "&cardexpirationmonth=" + month + "&cardexpirationyear=" + year +
+         "&cardholdername=APRO%20Test&doctype=" + docType + "&docnumber=12345678";
+}
+
+std::string CardToken(httplib::Client& client, const std::string& query) {
+  auto answer =
+      client.Get(("/vudazozovuze/getcardtoken?requestType=getCardToken&" + query).c_str());
+  return answer && answer->status == 200 ? answer->body : "(no answer)";
+}
+
+json::object Payment(const std::string& token, int amount = 10) {
+  return {{"transaction_amount", amount},
+          {"token", token},
+          {"description", "QA Product from Mobile"},
+          {"installments", 1},
+          {"payment_method_id", "visa"},
+          {"payer", {{"email", "comprador@example.com"}}},
+          {"product_id", 1463},
+          {"user_email", "lectora@pelko.example"}};
+}
+
+std::string Pay(httplib::Client& client, const json::value& body) {
+  auto answer = PostJson(client, "/wp-json/PelkoRestApi/v1/Books/RequestMPPayment", body);
+  if (!answer) return "(no answer)";
+  return std::to_string(answer->status) + " " + answer->body;
+}
+
+bool IsHexToken(const std::string& text) {
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(SitePayments, CardTokenPageAnswersATokenFailOrUnknown) {
+  SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  EXPECT_TRUE(IsHexToken(CardToken(client, CardQuery(kPayingCard))));
+  EXPECT_TRUE(IsHexToken(CardToken(client, CardQuery(kDecliningCard))));
+  EXPECT_NE(CardToken(client, CardQuery(kPayingCard)), CardToken(client, CardQuery(kPayingCard)));
+  EXPECT_EQ(CardToken(client, CardQuery("4111111111111111")), "unknown");
+  const std::pair<const char*, std::string> failing[] = {
+      {"short card number", CardQuery("4509")},
+      {"letters in the number", CardQuery("4509abcd66233704")},
+      {"month 13", CardQuery(kPayingCard, "13")},
+      {"expired", CardQuery(kPayingCard, "01", "2001")},
+      {"unknown document type", CardQuery(kPayingCard, "11", "2099", "PAS")},
+      {"no data", ""},
+  };
+  for (const auto& [what, query] : failing) EXPECT_EQ(CardToken(client, query), "fail") << what;
+  auto noRequestType = client.Get(("/vudazozovuze/getcardtoken?" + CardQuery(kPayingCard)).c_str());
+  EXPECT_EQ(noRequestType->body, "fail");
+  auto testPage = client.Get(("/labs/cardtoken/?" + CardQuery(kPayingCard)).c_str());
+  ASSERT_TRUE(testPage);
+  EXPECT_TRUE(IsHexToken(testPage->body)) << testPage->body;
+}
+
+TEST(SitePayments, ATokenPaysOnceAndDeclinedCardsOrBadPaymentsAnswerFail) {
+  SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  const std::string token = CardToken(client, CardQuery(kPayingCard));
+  ASSERT_TRUE(IsHexToken(token));
+
+  auto paid = ParseJson(Pay(client, Payment(token)).substr(4));
+  ASSERT_TRUE(paid.is_object());
+  EXPECT_EQ(paid.at("status"), "approved");
+  EXPECT_EQ(Pay(client, Payment(token)), "200 fail") << "a token is spent by its payment";
+  EXPECT_EQ(Pay(client, Payment(CardToken(client, CardQuery(kDecliningCard)))), "200 fail");
+  EXPECT_EQ(Pay(client, Payment("00000000000000000000000000000000")), "200 fail");
+  EXPECT_EQ(Pay(client, Payment(CardToken(client, CardQuery(kPayingCard)), 0)), "200 fail");
+  EXPECT_EQ(Pay(client, Payment(kTestEditorToken)).substr(0, 4), "200 ");
+  EXPECT_NE(Pay(client, Payment(kTestEditorToken)), "200 fail") << "the editor token is reusable";
+
+  auto wrongType = Payment(token);
+  wrongType["transaction_amount"] = "10";
+  EXPECT_EQ(Pay(client, wrongType).substr(0, 4), "400 ");
+  auto malformed = client.Post("/wp-json/PelkoRestApi/v1/Books/RequestMPPayment",
+                               "{\"token\":", "application/json");
+  ASSERT_TRUE(malformed);
+  EXPECT_EQ(malformed->status, 400);
+  EXPECT_EQ(ParseJson(malformed->body).at("code"), "rest_invalid_json");
+}
+
+TEST(SitePayments, DeclineModeRefusesEveryPayment) {
+  SiteProcess site(SiteOptions{TestSettings(true, "decline"), false, {}});
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  EXPECT_EQ(Pay(client, Payment(CardToken(client, CardQuery(kPayingCard)))), "200 fail");
+  EXPECT_EQ(Pay(client, Payment(kTestEditorToken)), "200 fail");
+}
+
+}  // namespace
+}  // namespace pelko::site::testing
