@@ -11,6 +11,7 @@
 
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
+#include <functional>
 #include <string_view>
 
 #include "platform/engine/result.h"
@@ -26,5 +27,11 @@ struct JsonTextOptions {
 [[nodiscard]] Result<boost::json::value> ParseJsonText(std::string_view text,
                                                        boost::json::storage_ptr storage = {},
                                                        const JsonTextOptions& options = {});
+
+// The same, in pieces, reporting the share of the text parsed so far (0 to 1) after each
+// piece; for background loads that show progress.
+[[nodiscard]] Result<boost::json::value> ParseJsonText(
+    std::string_view text, boost::json::storage_ptr storage, const JsonTextOptions& options,
+    const std::function<void(float parsedShare)>& progress);
 
 }  // namespace pelko

@@ -1,0 +1,337 @@
+#include "platform/engine/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/transform.h"
+#include "support/temp_folder.h"
+
+namespace pelko {
+namespace {
+
+enum class DoorState { Unknown, Closed, Open };
+BOOST_DESCRIBE_ENUM(DoorState, Unknown, Closed, Open)
+
+struct DoorStyle {
+  Color tint;
+  std::vector<std::string> names;
+  Ref<GameObject> mark;
+};
+BOOST_DESCRIBE_STRUCT(DoorStyle, (), (tint, names, mark))
+
+int awakeCalls = 0;
+
+class SceneLabel : public Behaviour {
+ public:
+  std::string text;
+  float scale = 1;
+  int cleared = 0;
+  void SetText(const std::string& value) { text = value; }
+  void SetScale(float value) { scale = value; }
+  void Clear() { ++cleared; }
+  BOOST_DESCRIBE_CLASS(SceneLabel, (), (text, scale, SetText, SetScale, Clear), (), ())
+
+ protected:
+  void Awake() override { ++awakeCalls; }
+};
+
+class SceneDoor : public Behaviour {
+ public:
+  float speed = 1;
+  DoorState state = DoorState::Unknown;
+  DoorState fallback = DoorState::Unknown;
+  DoorStyle style;
+  Ref<SceneLabel> label;
+  Ref<GameObject> panel;
+  std::vector<Ref<SceneLabel>> labels;
+  EventList<> onOpened;
+  EventList<bool> onToggled;
+  BOOST_DESCRIBE_CLASS(SceneDoor, (),
+                       (speed, state, fallback, style, label, panel, labels, onOpened, onToggled),
+                       (), ())
+  std::string seenInAwake;
+
+ protected:
+  void Awake() override {
+    ++awakeCalls;
+    seenInAwake = (label ? label->text : "-") + "|" + (panel ? panel->name() : "-");
+  }
+};
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  SceneLoaderTest() {
+    awakeCalls = 0;
+    RegisterEngineComponents();
+    RegisterComponent<SceneLabel>("SceneLabel");
+    RegisterComponent<SceneDoor>("SceneDoor");
+  }
+  testing::TempFolder folder;
+  Engine engine;
+  SceneLoader loader{engine, folder.path()};
+};
+
+// The door refers forwards to objects defined after it.
+constexpr const char* kDoorScene = R"({
+  "name": "Doors",
+  "objects": [
+    {"name": "Root", "layer": 5, "children": [
+      {"name": "Door", "components": [
+        {"type": "SceneDoor", "fields": {
+          "speed": 2.5, "state": "Open", "fallback": 1,
+          "style": {"tint": {"r": 0.5}, "names": ["a", "b"], "mark": {"ref": "Root/Panel"}},
+          "label": {"ref": "Root/Title"},
+          "panel": {"ref": "Root/Panel"},
+          "labels": [{"ref": "Root/Title", "component": "SceneLabel"}, null],
+          "onOpened": [
+            {"target": "Root/Title", "component": "SceneLabel", "operation": "SetText",
+             "argument": "abierta"},
+            {"target": "Root/Title", "component": "SceneLabel", "operation": "SetScale",
+             "argument": 2},
+            {"target": "Root/Title", "component": "SceneLabel", "operation": "Clear"},
+            {"target": "Root/Panel", "operation": "SetActive", "argument": false},
+          ],
+          "onToggled": [{"target": "Root/Panel", "operation": "SetActive"}]
+        }}
+      ]},
+      {"name": "Title", "components": [
+        {"type": "Transform", "fields": {"localPosition": {"x": 1, "y": 2}}},
+        {"type": "SceneLabel", "enabled": false, "fields": {"text": "Puerta"}}
+      ]},
+      {"name": "Panel", "active": false, "tag": "panel"}
+    ]}
+  ]
+})";
+
+TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndBindingsFromTheFile) {
+  Result<Scene*> scene = loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Single);
+  ASSERT_TRUE(scene) << scene.error();
+  EXPECT_EQ((*scene)->name(), "Doors");
+  EXPECT_EQ(&engine.ActiveScene(), *scene);
+  GameObject* root = (*scene)->Find("Root");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->layer, 5);
+  GameObject* panel = root->Find("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(panel->tag, "panel");
+  auto* door = root->Find("Door")->GetComponent<SceneDoor>();
+  auto* title = root->Find("Title")->GetComponent<SceneLabel>();
+  ASSERT_NE(door, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(root->Find("Title")->transform().localPosition, (Vec3{1, 2, 0}));
+  EXPECT_FALSE(title->enabled());
+  EXPECT_EQ(door->speed, 2.5f);
+  EXPECT_EQ(door->state, DoorState::Open);
+  EXPECT_EQ(door->fallback, DoorState::Closed);
+  EXPECT_EQ(door->style.tint, (Color{0.5f, 1, 1, 1}));
+  EXPECT_EQ(door->style.names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(door->style.mark.Get(), panel);
+  EXPECT_EQ(door->label.Get(), title);
+  EXPECT_EQ(door->panel.Get(), panel);
+  ASSERT_EQ(door->labels.size(), 2u);
+  EXPECT_EQ(door->labels[0].Get(), title);
+  EXPECT_FALSE(door->labels[1]);
+
+  ASSERT_EQ(door->onOpened.GetPersistentEventCount(), 4u);
+  EXPECT_EQ(door->onOpened.persistent()[0].operation, "SceneLabel.SetText");
+  panel->SetActive(true);
+  door->onOpened.Invoke();
+  EXPECT_EQ(title->text, "abierta");
+  EXPECT_EQ(title->scale, 2.0f);
+  EXPECT_EQ(title->cleared, 1);
+  EXPECT_FALSE(panel->activeSelf());
+  door->onToggled.Invoke(true);  // no fixed argument: the event's own is passed on
+  EXPECT_TRUE(panel->activeSelf());
+}
+
+TEST_F(SceneLoaderTest, AwakeRunsAfterEveryFieldAndReferenceIsInPlace) {
+  Result<Scene*> scene = loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Single);
+  ASSERT_TRUE(scene) << scene.error();
+  auto* door = (*scene)->Find("Root/Door")->GetComponent<SceneDoor>();
+  EXPECT_EQ(door->seenInAwake, "Puerta|Panel");
+}
+
+struct BrokenScene {
+  const char* name;
+  const char* objects;                // the "objects" array
+  std::vector<const char*> expected;  // parts of the message
+};
+
+TEST_F(SceneLoaderTest, ABrokenSceneFailsNamingFileObjectAndFieldAndLeavesNothingBehind) {
+  const BrokenScene cases[] = {
+      {"broken reference",
+       R"([{"name": "Root", "children": [{"name": "Door", "components": [
+            {"type": "SceneDoor", "fields": {"label": {"ref": "Root/Nowhere"}}}]}]}])",
+       {"broken.json: object 'Root/Door'", "field 'label'", "no object at 'Root/Nowhere'"}},
+      {"reference to an object without that component",
+       R"([{"name": "A"}, {"name": "B", "components": [
+            {"type": "SceneDoor", "fields": {"label": {"ref": "A"}}}]}])",
+       {"object 'B'", "field 'label'", "'A' has no SceneLabel"}},
+      {"unknown component type",
+       R"([{"name": "Root", "components": [{"type": "Nope"}]}])",
+       {"object 'Root'", "unknown component type 'Nope'"}},
+      {"unknown field",
+       R"([{"name": "Root", "components": [{"type": "SceneDoor", "fields": {"sped": 1}}]}])",
+       {"object 'Root'", "SceneDoor", "unknown field 'sped'"}},
+      {"bad value",
+       R"([{"name": "Root", "components": [{"type": "SceneDoor", "fields": {"speed": "x"}}]}])",
+       {"object 'Root'", "field 'speed'", "expected a number"}},
+      {"bad enumerator",
+       R"([{"name": "Root", "components": [{"type": "SceneDoor", "fields": {"state": "Ajar"}}]}])",
+       {"field 'state'", "'Ajar' is not a value"}},
+      {"bad nested value",
+       R"([{"name": "Root", "components": [
+            {"type": "SceneDoor", "fields": {"style": {"names": ["a", 3]}}}]}])",
+       {"field 'style.names[1]'", "expected a string"}},
+      {"unknown operation",
+       R"([{"name": "Root", "components": [{"type": "SceneDoor", "fields": {"onOpened": [
+            {"target": "Root", "component": "SceneDoor", "operation": "Fly"}]}}]}])",
+       {"field 'onOpened[0]'", "SceneDoor has no operation 'Fly'"}},
+      {"binding argument of the wrong kind",
+       R"([{"name": "Root", "components": [{"type": "SceneLabel"}, {"type": "SceneDoor",
+            "fields": {"onOpened": [{"target": "Root", "component": "SceneLabel",
+            "operation": "SetText", "argument": true}]}}]}])",
+       {"field 'onOpened[0]'", "no operation 'SetText' taking a bool"}},
+      {"typo in an object key",
+       R"([{"name": "Root", "chidren": []}])",
+       {"object 'Root'", "unknown key 'chidren'"}},
+      {"invalid JSON", R"([{"name": "Root",, }])", {"broken.json: invalid JSON at line 1"}},
+  };
+  for (const BrokenScene& c : cases) {
+    Scene& before = engine.ActiveScene();
+    GameObject::Create("Keeper");
+    const std::string text = std::string(R"({"name": "Broken", "objects": )") + c.objects + "}";
+    Result<Scene*> scene = loader.LoadSceneFromText(text, "broken.json", LoadSceneMode::Single);
+    ASSERT_FALSE(scene) << c.name;
+    for (const char* part : c.expected) {
+      EXPECT_NE(scene.error().find(part), std::string::npos)
+          << c.name << ": " << part << " not in: " << scene.error();
+    }
+    EXPECT_EQ(engine.FindScene("Broken"), nullptr) << c.name;
+    EXPECT_EQ(&engine.ActiveScene(), &before) << c.name;
+    EXPECT_NE(before.Find("Keeper"), nullptr) << c.name << ": the previous scene was unloaded";
+    EXPECT_EQ(awakeCalls, 0) << c.name;
+  }
+}
+
+TEST_F(SceneLoaderTest, SingleLoadDestroysThePreviousSceneButKeepsDontDestroyOnLoadRoots) {
+  Ref<GameObject> old = &GameObject::Create("Old");
+  GameObject& kept = GameObject::Create("Kept");
+  engine.DontDestroyOnLoad(kept);
+  Scene* previous = &engine.ActiveScene();
+  Result<Scene*> scene = loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Single);
+  ASSERT_TRUE(scene) << scene.error();
+  EXPECT_FALSE(old);
+  EXPECT_EQ(engine.FindScene(previous->name()), nullptr);
+  EXPECT_NE(engine.SurvivorScene().Find("Kept"), nullptr);
+  EXPECT_EQ(engine.LoadedScenes(), (std::vector<Scene*>{*scene}));
+}
+
+TEST_F(SceneLoaderTest, AdditiveLoadKeepsTheLoadedScenesAndTheActiveOne) {
+  Ref<GameObject> old = &GameObject::Create("Old");
+  Scene* previous = &engine.ActiveScene();
+  Result<Scene*> scene =
+      loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Additive);
+  ASSERT_TRUE(scene) << scene.error();
+  EXPECT_TRUE(old);
+  EXPECT_EQ(&engine.ActiveScene(), previous);
+  EXPECT_EQ(engine.LoadedScenes().size(), 2u);
+}
+
+TEST_F(SceneLoaderTest, BackgroundLoadReachesFullProgressAndBuildsOnlyInTheSceneLoadsPhase) {
+  std::vector<std::string> seen;
+  const auto look = [&](const char* phase) {
+    Scene* doors = engine.FindScene("Doors");
+    seen.push_back(std::string(phase) + (doors && doors->Find("Root/Door") ? ":yes" : ":no"));
+  };
+  (void)engine.AddHook(FrameHook::Input, [&] { look("input"); });
+  (void)engine.AddHook(FrameHook::Layout, [&] { look("layout"); });
+  int completions = 0;
+  std::shared_ptr<AsyncOperation> load =
+      loader.LoadSceneAsyncFromText(kDoorScene, "doors.json", LoadSceneMode::Additive);
+  load->completed.Add([&] { ++completions; });
+  ASSERT_TRUE(load->WaitForBackgroundWork(std::chrono::seconds(10)));
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone());
+  EXPECT_EQ(awakeCalls, 0);
+  engine.Step(Engine::kDefaultStep);
+  EXPECT_EQ(seen, (std::vector<std::string>{"input:no", "layout:yes"}));
+  EXPECT_TRUE(load->isDone());
+  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+  EXPECT_TRUE(load->error().empty()) << load->error();
+  ASSERT_NE(load->scene(), nullptr);
+  EXPECT_EQ(load->scene()->name(), "Doors");
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(awakeCalls, 2);
+}
+
+TEST_F(SceneLoaderTest, HeldActivationWaitsAtNinetyPercentUntilAllowed) {
+  std::shared_ptr<AsyncOperation> load =
+      loader.LoadSceneAsyncFromText(kDoorScene, "doors.json", LoadSceneMode::Additive);
+  load->allowSceneActivation = false;
+  ASSERT_TRUE(load->WaitForBackgroundWork(std::chrono::seconds(10)));
+  engine.StepFrames(10);
+  EXPECT_FALSE(load->isDone());
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(engine.FindScene("Doors"), nullptr);
+  load->allowSceneActivation = true;
+  engine.Step(Engine::kDefaultStep);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_NE(engine.FindScene("Doors"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, LoadsByBuildNumberFromTheScenesFolderAndRefusesNamesOutsideIt) {
+  std::ofstream(folder.path() / "build.json") << R"({"scenes": ["Start", "Doors"]})";
+  std::ofstream(folder.path() / "Doors.json") << kDoorScene;
+  SceneLoader fresh(engine, folder.path());
+  EXPECT_EQ(fresh.SceneNameAt(1), "Doors");
+  std::shared_ptr<AsyncOperation> load = fresh.LoadSceneAsync(1, LoadSceneMode::Single);
+  ASSERT_TRUE(load->WaitForBackgroundWork(std::chrono::seconds(10)));
+  engine.Step(Engine::kDefaultStep);
+  ASSERT_TRUE(load->isDone());
+  EXPECT_TRUE(load->error().empty()) << load->error();
+  EXPECT_NE(engine.ActiveScene().Find("Root/Door"), nullptr);
+
+  const struct {
+    std::shared_ptr<AsyncOperation> load;
+    const char* message;
+  } failures[] = {
+      {fresh.LoadSceneAsync("../Doors", LoadSceneMode::Additive), "bad scene name"},
+      {fresh.LoadSceneAsync(7, LoadSceneMode::Additive), "no scene with build number 7"},
+      {fresh.LoadSceneAsync("Start", LoadSceneMode::Additive), "can't open scene file"},
+  };
+  for (const auto& failure : failures) {
+    ASSERT_TRUE(failure.load->WaitForBackgroundWork(std::chrono::seconds(10)));
+  }
+  engine.Step(Engine::kDefaultStep);
+  for (const auto& failure : failures) {
+    EXPECT_TRUE(failure.load->isDone());
+    EXPECT_NE(failure.load->error().find(failure.message), std::string::npos)
+        << failure.load->error();
+    EXPECT_EQ(failure.load->scene(), nullptr);
+  }
+  EXPECT_EQ(engine.LoadedScenes().size(), 1u);
+}
+
+TEST_F(SceneLoaderTest, UnloadDestroysTheScenesObjectsOnTheNextFrame) {
+  Result<Scene*> scene =
+      loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Additive);
+  ASSERT_TRUE(scene) << scene.error();
+  Ref<GameObject> door = (*scene)->Find("Root/Door");
+  std::shared_ptr<AsyncOperation> unload = loader.UnloadSceneAsync(**scene);
+  EXPECT_TRUE(door);
+  engine.Step(Engine::kDefaultStep);
+  EXPECT_TRUE(unload->isDone());
+  EXPECT_FALSE(door);
+  EXPECT_EQ(engine.FindScene("Doors"), nullptr);
+}
+
+}  // namespace
+}  // namespace pelko
