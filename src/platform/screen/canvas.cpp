@@ -12,19 +12,17 @@
 namespace pelko {
 // Whole-pixel edges, rounded the same way for every item so that neighbours never leave a
 // gap or overlap by a pixel.
-namespace detail {
-struct PixelEdges {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  [[nodiscard]] bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  [[nodiscard]] SDL_Rect Sdl() const { return {x0, y0, x1 - x0, y1 - y0}; }
-  [[nodiscard]] bool Overlaps(const PixelEdges& other) const {
-    return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
-  }
-};
-}  // namespace detail
-using Edges = detail::PixelEdges;
+using Edges = PixelBox;
 
 namespace {
+
+SDL_Rect SdlRect(const Edges& e) {
+  return {e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0};
+}
+
+bool Overlap(const Edges& a, const Edges& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 Edges EdgesOf(const Rect& rect) {
   return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
@@ -35,6 +33,13 @@ Edges EdgesOf(const Rect& rect) {
 Rect RectOf(const Edges& edges) {
   return {static_cast<float>(edges.x0), static_cast<float>(edges.y0),
           static_cast<float>(edges.x1 - edges.x0), static_cast<float>(edges.y1 - edges.y0)};
+}
+
+std::uint32_t Rgb(Color color) {
+  const auto channel = [](float value) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+  };
+  return (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
 }
 
 Uint8 Channel(float value) {
@@ -76,7 +81,7 @@ struct Canvas::Sdl {
   SdlSurface surface;
   SdlRenderer renderer;
   std::unordered_map<const Texture*, CachedTexture> textures;
-  std::unordered_map<std::uint64_t, SdlTexture> corners;
+  std::unordered_map<std::uint64_t, std::array<AlphaMask, 4>> corners;
   SdlTexture white;
   Edges clip;
   bool clipped = false;
@@ -151,10 +156,13 @@ void Canvas::FillRectUnclipped(const Rect& rect, Color color) {
   const Edges edges = EdgesOf(rect);
   const float alpha = color.a * opacity();
   if (edges.Empty() || alpha <= 0) return;
-  SDL_SetRenderDrawBlendMode(renderer(), alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b),
-                         Channel(alpha));
-  const SDL_Rect target = edges.Sdl();
+  if (alpha < 1) {
+    BlendFill(Target(), sdl_->clip, edges, Rgb(color), Channel(alpha));
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b), 255);
+  const SDL_Rect target = SdlRect(edges);
   SDL_RenderFillRect(renderer(), &target);
 }
 
@@ -173,21 +181,26 @@ void Canvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
   FillRectUnclipped(RectOf({e.x0 + r, e.y0, e.x1 - r, e.y1}), color);
   FillRectUnclipped(RectOf({e.x0, e.y0 + r, e.x0 + r, e.y1 - r}), color);
   FillRectUnclipped(RectOf({e.x1 - r, e.y0 + r, e.x1, e.y1 - r}), color);
-  DrawCorners(e, r, CornerMask(r, 0), color);
+  DrawCorners(e, r, 0, color);
 }
 
-void Canvas::DrawCorners(const Edges& e, int r, SDL_Texture* mask, Color color) {
-  const auto side = static_cast<float>(r);
-  const auto corner = [&](int x, int y, Flip flip) {
-    DrawNative(
-        mask, nullptr,
-        Quad{.rect = {static_cast<float>(x), static_cast<float>(y), side, side}, .flip = flip},
-        color);
-  };
-  corner(e.x0, e.y0, Flip::None);
-  corner(e.x1 - r, e.y0, Flip::Horizontal);
-  corner(e.x0, e.y1 - r, Flip::Vertical);
-  corner(e.x1 - r, e.y1 - r, Flip::Both);
+void Canvas::DrawCorners(const Edges& e, int r, int thickness, Color color) {
+  const auto& masks = CornerMasks(r, thickness);
+  DrawMask(masks[0], e.x0, e.y0, color);
+  DrawMask(masks[1], e.x1 - r, e.y0, color);
+  DrawMask(masks[2], e.x0, e.y1 - r, color);
+  DrawMask(masks[3], e.x1 - r, e.y1 - r, color);
+}
+
+void Canvas::DrawMask(const AlphaMask& mask, int x, int y, Color color) {
+  const float alpha = color.a * opacity();
+  if (alpha <= 0 || sdl_->clip.Empty()) return;
+  BlendMask(Target(), sdl_->clip, x, y, mask, Rgb(color), Channel(alpha));
+}
+
+PixelTarget Canvas::Target() {
+  SDL_Surface* target = surface();
+  return {static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
 }
 
 void Canvas::DrawBorder(const Rect& rect, float thickness, Color color, float radius) {
@@ -204,7 +217,7 @@ void Canvas::DrawBorder(const Rect& rect, float thickness, Color color, float ra
   FillRectUnclipped(RectOf({e.x0 + r, e.y1 - t, e.x1 - r, e.y1}), color);
   FillRectUnclipped(RectOf({e.x0, e.y0 + inset, e.x0 + t, e.y1 - inset}), color);
   FillRectUnclipped(RectOf({e.x1 - t, e.y0 + inset, e.x1, e.y1 - inset}), color);
-  if (r > 0) DrawCorners(e, r, CornerMask(r, t), color);
+  if (r > 0) DrawCorners(e, r, t, color);
 }
 
 void Canvas::DrawTexture(const TexturePtr& texture, const Quad& destination, Color tint,
@@ -230,9 +243,9 @@ void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& de
   if (source) {
     const Edges edges = EdgesOf(*source);
     if (edges.Empty()) return;
-    from = edges.Sdl();
+    from = SdlRect(edges);
   }
-  const SDL_Rect to = target.Sdl();
+  const SDL_Rect to = SdlRect(target);
   if (destination.rotation == 0 && destination.flip == Flip::None) {
     SDL_RenderCopy(renderer(), texture, source ? &from : nullptr, &to);
     return;
@@ -287,14 +300,18 @@ SDL_Texture* Canvas::WhiteTexture() {
   return sdl_->white.get();
 }
 
-// A white quarter disc (or quarter ring `thickness` wide) with antialiased edges, for the
-// top-left corner; the other corners draw it flipped.
-SDL_Texture* Canvas::CornerMask(int radius, int thickness) {
+// Quarter discs (or quarter rings `thickness` wide) with antialiased edges, one per corner.
+const std::array<AlphaMask, 4>& Canvas::CornerMasks(int radius, int thickness) {
   const auto key =
       (static_cast<std::uint64_t>(radius) << 32) | static_cast<std::uint32_t>(thickness);
-  auto& slot = sdl_->corners[key];
-  if (slot) return slot.get();
-  std::vector<Uint32> pixels(static_cast<std::size_t>(radius) * radius);
+  auto found = sdl_->corners.find(key);
+  if (found != sdl_->corners.end()) return found->second;
+  if (sdl_->corners.size() > 256) sdl_->corners.clear();  // odd radii by the hundred
+  std::array<AlphaMask, 4> masks;
+  for (auto& mask : masks) {
+    mask.width = mask.height = radius;
+    mask.coverage.resize(static_cast<std::size_t>(radius) * radius);
+  }
   const auto outer = static_cast<float>(radius);
   const float inner = thickness > 0 ? outer - static_cast<float>(thickness) : -1.0f;
   constexpr int kSamples = 4;
@@ -309,16 +326,16 @@ SDL_Texture* Canvas::CornerMask(int radius, int thickness) {
           if (distance <= outer && distance >= inner) ++inside;
         }
       }
-      const auto alpha = static_cast<Uint32>(inside * 255 / (kSamples * kSamples));
-      pixels[static_cast<std::size_t>(y) * radius + x] = (alpha << 24) | 0x00FFFFFFu;
+      const auto coverage = static_cast<std::uint8_t>(inside * 255 / (kSamples * kSamples));
+      const int mirrorX = radius - 1 - x;
+      const int mirrorY = radius - 1 - y;
+      masks[0].coverage[static_cast<std::size_t>(y * radius + x)] = coverage;
+      masks[1].coverage[static_cast<std::size_t>(y * radius + mirrorX)] = coverage;
+      masks[2].coverage[static_cast<std::size_t>(mirrorY * radius + x)] = coverage;
+      masks[3].coverage[static_cast<std::size_t>(mirrorY * radius + mirrorX)] = coverage;
     }
   }
-  slot.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                               radius, radius));
-  if (!slot) return nullptr;
-  SDL_UpdateTexture(slot.get(), nullptr, pixels.data(), radius * 4);
-  SDL_SetTextureBlendMode(slot.get(), SDL_BLENDMODE_BLEND);
-  return slot.get();
+  return sdl_->corners.emplace(key, std::move(masks)).first->second;
 }
 
 void Canvas::PushClip(const Rect& rect) {
@@ -348,13 +365,13 @@ void Canvas::ApplyClip() {
     SDL_RenderSetClipRect(renderer(), nullptr);  // an empty clip draws nothing: Culled says so
     return;
   }
-  const SDL_Rect rect = sdl_->clip.Sdl();
+  const SDL_Rect rect = SdlRect(sdl_->clip);
   SDL_RenderSetClipRect(renderer(), &rect);
 }
 
 bool Canvas::Culled(const Quad& quad) const {
   if (sdl_->clip.Empty()) return true;
-  return !EdgesOf(BoundsOf(quad)).Overlaps(sdl_->clip);
+  return !Overlap(EdgesOf(BoundsOf(quad)), sdl_->clip);
 }
 
 void Canvas::PushOpacity(float value) {

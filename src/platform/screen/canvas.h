@@ -25,21 +25,19 @@
 //   canvas.PopClip();
 //   TexturePtr shot = canvas.Capture();              // RGB24, rows top to bottom
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/media/texture.h"
+#include "platform/screen/blend.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace pelko {
-
-namespace detail {
-struct PixelEdges;
-}
 
 enum class Flip : std::uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 
@@ -112,6 +110,8 @@ class Canvas {
   [[nodiscard]] SDL_Surface* surface();
   // Draws an SDL texture made on renderer(); tint and opacity are applied.
   void DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination, Color tint);
+  // Coverage (glyphs, shapes) in one colour, at whole pixels, unscaled.
+  void DrawMask(const AlphaMask& mask, int x, int y, Color color);
   // A texture the caller draws with DrawNative, made on first use and owned by the canvas
   // for as long as it lives.
   [[nodiscard]] SDL_Texture* WhiteTexture();
@@ -120,9 +120,11 @@ class Canvas {
   struct Sdl;
 
   SDL_Texture* Upload(const TexturePtr& texture);
-  SDL_Texture* CornerMask(int radius, int thickness);
+  // The four corners of a rounded shape: top-left, top-right, bottom-left, bottom-right.
+  const std::array<AlphaMask, 4>& CornerMasks(int radius, int thickness);
+  [[nodiscard]] PixelTarget Target();
   void FillRectUnclipped(const Rect& rect, Color color);
-  void DrawCorners(const detail::PixelEdges& edges, int radius, SDL_Texture* mask, Color color);
+  void DrawCorners(const PixelBox& edges, int radius, int thickness, Color color);
   void ApplyClip();
   [[nodiscard]] bool Culled(const Quad& quad) const;
 

@@ -1,13 +1,14 @@
 #include "platform/screen/text_renderer.h"
 
+#include <cmath>
+
 #include "platform/screen/sdl_handles.h"
 
 namespace pelko {
 
 struct TextRenderer::Piece {
-  SdlTexture texture;
-  int width = 0;
-  int height = 0;
+  AlphaMask mask;
+  bool rendered = false;
   std::uint64_t lastUsed = 0;
 };
 
@@ -37,10 +38,9 @@ void TextRenderer::Draw(const std::vector<PlacedPiece>& placed) {
     if (each.piece->style.color.a <= 0) continue;
     const Piece* rendered = Rendered(*each.piece);
     if (!rendered) continue;
-    // At the rendered size: scaling glyphs by a pixel would blur them.
-    const Quad where{.rect = {each.rect.x, each.rect.y, static_cast<float>(rendered->width),
-                              static_cast<float>(rendered->height)}};
-    canvas_.DrawNative(rendered->texture.get(), nullptr, where, each.piece->style.color);
+    // At whole pixels and the rendered size: scaling glyphs by a pixel would blur them.
+    canvas_.DrawMask(rendered->mask, static_cast<int>(std::lround(each.rect.x)),
+                     static_cast<int>(std::lround(each.rect.y)), each.piece->style.color);
   }
 }
 
@@ -55,17 +55,29 @@ const TextRenderer::Piece* TextRenderer::Rendered(const TextPiece& piece) {
   key += piece.text;
   auto& slot = pieces_[key];
   slot.lastUsed = canvas_.frame();
-  if (slot.texture) return &slot;
+  if (slot.rendered) return &slot;
   TTF_Font* font = layouter_.fonts().Get(piece.style.face, size);
   if (!font) return nullptr;
   SdlSurface surface(
       TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!surface) return nullptr;
-  slot.texture.reset(SDL_CreateTextureFromSurface(canvas_.renderer(), surface.get()));
-  if (!slot.texture) return nullptr;
-  SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
-  slot.width = surface->w;
-  slot.height = surface->h;
+  SdlSurface argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb || SDL_LockSurface(argb.get()) != 0) return nullptr;
+  // Only the coverage is kept: the colour is the label's, applied when drawn.
+  AlphaMask& mask = slot.mask;
+  mask.width = argb->w;
+  mask.height = argb->h;
+  mask.coverage.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      mask.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) +
+                    static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb.get());
+  slot.rendered = true;
   ++renders_;
   return &slot;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Draws laid-out text on a canvas through SDL_ttf. Each piece of a line (text in one look)
-// is rendered once, in white, into a texture kept by text, face and size; colour and
-// opacity are applied when it is drawn, so a label redrawn every frame, or fading, or
+// is rendered once into a coverage mask kept by text, face and size; colour and opacity
+// are applied when it is drawn, so a label redrawn every frame, or fading, or
 // changing colour, costs a few texture copies and no glyph rendering. Pieces unused for
 // kEvictAfterFrames canvas frames are dropped. Bound to one canvas; frame-loop thread only.
 //
