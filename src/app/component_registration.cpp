@@ -2,12 +2,14 @@
 
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
+#include "ui/ui_components.h"
 
 namespace pelko {
 
 void RegisterAllComponents() {
   RegisterEngineComponents();
   RegisterAnimComponents();
+  RegisterUiComponents();
 }
 
 }  // namespace pelko

@@ -1,0 +1,85 @@
+#include "platform/native/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+#include "platform/engine/log.h"
+
+extern char** environ;
+
+namespace pelko {
+
+namespace {
+
+std::vector<std::string>& Allowed() {
+  static std::vector<std::string> schemes{"http", "https", "tel", "mailto"};
+  return schemes;
+}
+
+UrlOpener::Recorder*& ActiveRecorder() {
+  static UrlOpener::Recorder* recorder = nullptr;
+  return recorder;
+}
+
+std::string SchemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return scheme;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UrlOpener::AllowedSchemes() {
+  return Allowed();
+}
+void UrlOpener::SetAllowedSchemes(std::vector<std::string> schemes) {
+  Allowed() = std::move(schemes);
+}
+
+UrlOpener::Recorder::Recorder() {
+  ActiveRecorder() = this;
+}
+UrlOpener::Recorder::~Recorder() {
+  ActiveRecorder() = nullptr;
+}
+
+Status UrlOpener::Open(const std::string& url) {
+  const std::string scheme = SchemeOf(url);
+  const auto& allowed = Allowed();
+  const bool controlChars = std::any_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (scheme.empty() || controlChars ||
+      std::find(allowed.begin(), allowed.end(), scheme) == allowed.end()) {
+    Log::Warning("Refused to open an address with scheme '{}'", scheme);
+    return Fail("address scheme not allowed: '" + scheme + "'");
+  }
+  if (Recorder* recorder = ActiveRecorder()) {
+    recorder->opened.push_back(url);
+    return Ok();
+  }
+  // xdg-open with the address as its only argument; "--" is not understood by xdg-open,
+  // so an address can never start with '-' here: it starts with an allowed scheme.
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (spawned != 0) {
+    Log::Warning("Could not start the system's address handler (xdg-open)");
+    return Fail("xdg-open could not be started");
+  }
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap it, never a zombie
+  Log::Info("Opened an address with scheme '{}'", scheme);
+  return Ok();
+}
+
+}  // namespace pelko

@@ -1,0 +1,35 @@
+#pragma once
+// Opens addresses outside the app (web pages, phone calls, mail, chat) with the system's
+// handler. Only allowed schemes are opened, and the handler is started with an argument
+// list, never through a shell. Tests swap in a recorder.
+//
+//   if (!UrlOpener::Open("https://example.org")) ... refused or failed (logged)
+//   UrlOpener::Recorder recorder;  // in tests: collects addresses instead of opening them
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/result.h"
+
+namespace pelko {
+
+class UrlOpener {
+ public:
+  // Schemes opened by default; the app may widen the list with SetAllowedSchemes.
+  static const std::vector<std::string>& AllowedSchemes();
+  static void SetAllowedSchemes(std::vector<std::string> schemes);
+
+  static Status Open(const std::string& url);
+
+  // While one lives, Open records addresses (after the scheme check) instead of opening.
+  class Recorder {
+   public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    std::vector<std::string> opened;
+  };
+};
+
+}  // namespace pelko
