@@ -41,6 +41,16 @@ ChildProcess::~ChildProcess() {
   if (stdoutFd_ >= 0) close(stdoutFd_);
 }
 
+int ChildProcess::Wait() {
+  if (stdinFd_ >= 0) close(stdinFd_);
+  stdinFd_ = -1;
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (true) {

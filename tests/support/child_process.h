@@ -23,6 +23,8 @@ class ChildProcess {
   [[nodiscard]] bool started() const { return pid_ > 0; }
   // The next line of its stdout (without the line feed), or nullopt on end or time-out.
   [[nodiscard]] std::optional<std::string> ReadLine(std::chrono::milliseconds limit);
+  // Closes its stdin and waits for it to end; its exit code (-1 when it did not exit).
+  int Wait();
 
  private:
   int pid_ = -1;

@@ -33,18 +33,30 @@ int LoopbackSocket() {
 
 }  // namespace
 
-HttpTestServer::HttpTestServer(const std::function<void(httplib::Server&)>& routes) {
-  server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+HttpTestServer::HttpTestServer(const std::function<void(httplib::Server&)>& routes)
+    : server_(std::make_unique<httplib::Server>()) {
+  Listen(routes);
+}
+
+HttpTestServer::HttpTestServer(const std::function<void(httplib::Server&)>& routes,
+                               const TestCertificates& tls)
+    : server_(std::make_unique<httplib::SSLServer>(tls.certFile.c_str(), tls.keyFile.c_str())),
+      scheme_("https") {
+  Listen(routes);
+}
+
+void HttpTestServer::Listen(const std::function<void(httplib::Server&)>& routes) {
+  server_->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
     ++seen_;
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server_.set_keep_alive_max_count(1'000'000);
-  server_.set_tcp_nodelay(true);
-  routes(server_);
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  server_->set_keep_alive_max_count(1'000'000);
+  server_->set_tcp_nodelay(true);
+  routes(*server_);
+  port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) ADD_FAILURE() << "the test server could not bind a loopback port";
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::yield();
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::yield();
 }
 
 HttpTestServer::~HttpTestServer() {
@@ -53,12 +65,12 @@ HttpTestServer::~HttpTestServer() {
     stopping_ = true;
   }
   released_.notify_all();
-  server_.stop();
+  server_->stop();
   if (thread_.joinable()) thread_.join();
 }
 
 std::string HttpTestServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 httplib::Server::Handler HttpTestServer::Hold() {

@@ -16,17 +16,22 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/net/http_client.h"
+#include "support/test_certificates.h"
 
 namespace pelko::testing {
 
 class HttpTestServer {
  public:
   explicit HttpTestServer(const std::function<void(httplib::Server&)>& routes);
+  // The same over TLS with the given certificate (test_certificates.h); Url() says https.
+  HttpTestServer(const std::function<void(httplib::Server&)>& routes,
+                 const TestCertificates& tls);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -41,7 +46,10 @@ class HttpTestServer {
   [[nodiscard]] bool holding() const { return holding_.load(); }
 
  private:
-  httplib::Server server_;
+  void Listen(const std::function<void(httplib::Server&)>& routes);
+
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_ = "http";
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> seen_{0};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "support/http_test_server.h"
+#include "support/mail_sink.h"
 
 namespace pelko {
 namespace {
@@ -313,6 +315,54 @@ TEST_F(HttpClientTest, LogLinesCarryNeitherQueryNorCredentialHeaders) {
   ASSERT_FALSE(capture.Lines().empty());
   EXPECT_TRUE(capture.Contains("127.0.0.1/json"));
   EXPECT_FALSE(capture.Contains("s3cr3t"));
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+// The same client policy over TLS, against a server whose CA only the test knows.
+class HttpsClientTest : public ::testing::Test {
+ protected:
+  std::filesystem::path folder = testing::MakeTempFolder("pelko-https");
+  testing::TestCertificates tls = testing::MakeTestCertificates(folder);
+  testing::HttpTestServer plain{[](httplib::Server& s) {
+    s.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("{}", "application/json");
+    });
+  }};
+  testing::HttpTestServer secure{[this](httplib::Server& s) {
+                                   s.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+                                     res.set_content(R"({"secure":true})", "application/json");
+                                   });
+                                   s.Get("/to-plain", [this](const httplib::Request&,
+                                                             httplib::Response& res) {
+                                     res.set_redirect(plain.Url("/json"));
+                                   });
+                                 },
+                                 tls};
+  ~HttpsClientTest() override { std::filesystem::remove_all(folder); }
+};
+
+TEST_F(HttpsClientTest, CertificateIsVerifiedAgainstTheSystemStorePlusTheConfiguredCa) {
+  HttpClient trusting({.caFile = tls.caFile});
+  HttpResponse answer = Fetch(trusting, {.url = secure.Url("/json")});
+  EXPECT_EQ(answer.status, 200) << answer.error;
+  EXPECT_EQ(answer.Text(), R"({"secure":true})");
+
+  HttpClient standard;
+  HttpResponse refused = Fetch(standard, {.url = secure.Url("/json")});
+  EXPECT_EQ(refused.outcome, HttpOutcome::Error);
+  EXPECT_NE(refused.error.find("certificate"), std::string::npos) << refused.error;
+}
+
+TEST_F(HttpsClientTest, RedirectFromHttpsToPlainHttpIsRefusedEvenOnLoopback) {
+  HttpClient trusting({.caFile = tls.caFile});
+  HttpResponse answer = Fetch(trusting, {.url = secure.Url("/to-plain")});
+  EXPECT_EQ(answer.outcome, HttpOutcome::Error) << answer.status;
+  EXPECT_EQ(plain.requestsSeen(), 0);
 }
 
 }  // namespace
