@@ -30,8 +30,7 @@ class HttpTestServer {
  public:
   explicit HttpTestServer(const std::function<void(httplib::Server&)>& routes);
   // The same over TLS with the given certificate (test_certificates.h); Url() says https.
-  HttpTestServer(const std::function<void(httplib::Server&)>& routes,
-                 const TestCertificates& tls);
+  HttpTestServer(const std::function<void(httplib::Server&)>& routes, const TestCertificates& tls);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;

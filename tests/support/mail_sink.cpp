@@ -10,14 +10,8 @@
 
 namespace pelko::testing {
 
-std::filesystem::path MakeTempFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-  return pattern;
-}
-
-MailSink::MailSink(MailSinkOptions options) : root_(MakeTempFolder("pelko-mail-sink")) {
-  folder_ = root_ / "messages";
+MailSink::MailSink(MailSinkOptions options) {
+  folder_ = root_.path() / "messages";
   std::random_device random;
   password_ = "pw-" + std::to_string(random()) + std::to_string(random());
   std::vector<std::string> argv = {"/usr/bin/python3",
@@ -27,7 +21,7 @@ MailSink::MailSink(MailSinkOptions options) : root_(MakeTempFolder("pelko-mail-s
                                    "--folder",
                                    folder_.string(),
                                    "--state",
-                                   (root_ / "state").string(),
+                                   (root_.path() / "state").string(),
                                    "--user",
                                    user_,
                                    "--password",
@@ -50,9 +44,7 @@ MailSink::MailSink(MailSinkOptions options) : root_(MakeTempFolder("pelko-mail-s
 
 MailSink::~MailSink() {
   process_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
+}  // before its folder goes
 
 MailServerConfig MailSink::Config() const {
   return {.host = "localhost",

@@ -16,6 +16,7 @@
 
 #include "platform/net/mail_sender.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace pelko::testing {
 
@@ -43,7 +44,7 @@ class MailSink {
   [[nodiscard]] std::vector<std::string> Messages() const;
 
  private:
-  std::filesystem::path root_;  // a fresh temporary folder for this sink
+  TempFolder root_;  // certificates and messages of this sink only
   std::filesystem::path folder_;
   std::string user_ = "pelko";
   std::string password_;
@@ -51,8 +52,5 @@ class MailSink {
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
 };
-
-// A fresh, empty temporary folder, removed by its holder.
-std::filesystem::path MakeTempFolder(const std::string& prefix);
 
 }  // namespace pelko::testing

@@ -1,10 +1,10 @@
 #include "support/test_certificates.h"
 
-#include "support/child_process.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "support/child_process.h"
 
 namespace pelko::testing {
 
@@ -29,13 +29,14 @@ TestCertificates MakeTestCertificates(const std::filesystem::path& folder) {
                        "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
   std::vector<std::string> request = {"req"};
   request.insert(request.end(), curve.begin(), curve.end());
-  request.insert(request.end(), {"-keyout", at("server.key"), "-out", at("server.csr"), "-subj",
-                                 "/CN=localhost"});
+  request.insert(request.end(),
+                 {"-keyout", at("server.key"), "-out", at("server.csr"), "-subj", "/CN=localhost"});
   std::ofstream(at("server.ext")) << "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n"
                                   << "extendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n";
   const std::vector<std::string> sign = {
-      "x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
-      "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("server.ext")};
+      "x509",           "-req",   "-in",        at("server.csr"),  "-CA",
+      at("ca.pem"),     "-CAkey", at("ca.key"), "-CAcreateserial", "-out",
+      at("server.pem"), "-days",  "2",          "-extfile",        at("server.ext")};
   if (!OpenSsl(ca) || !OpenSsl(request) || !OpenSsl(sign)) {
     ADD_FAILURE() << "openssl could not make the test certificates in " << folder;
     return {};

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,7 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "support/http_test_server.h"
-#include "support/mail_sink.h"
+#include "support/temp_folder.h"
 
 namespace pelko {
 namespace {
@@ -326,24 +325,23 @@ namespace {
 // The same client policy over TLS, against a server whose CA only the test knows.
 class HttpsClientTest : public ::testing::Test {
  protected:
-  std::filesystem::path folder = testing::MakeTempFolder("pelko-https");
-  testing::TestCertificates tls = testing::MakeTestCertificates(folder);
+  testing::TempFolder folder;
+  testing::TestCertificates tls = testing::MakeTestCertificates(folder.path());
   testing::HttpTestServer plain{[](httplib::Server& s) {
     s.Get("/json", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("{}", "application/json");
     });
   }};
-  testing::HttpTestServer secure{[this](httplib::Server& s) {
-                                   s.Get("/json", [](const httplib::Request&, httplib::Response& res) {
-                                     res.set_content(R"({"secure":true})", "application/json");
-                                   });
-                                   s.Get("/to-plain", [this](const httplib::Request&,
-                                                             httplib::Response& res) {
-                                     res.set_redirect(plain.Url("/json"));
-                                   });
-                                 },
-                                 tls};
-  ~HttpsClientTest() override { std::filesystem::remove_all(folder); }
+  testing::HttpTestServer secure{
+      [this](httplib::Server& s) {
+        s.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+          res.set_content(R"({"secure":true})", "application/json");
+        });
+        s.Get("/to-plain", [this](const httplib::Request&, httplib::Response& res) {
+          res.set_redirect(plain.Url("/json"));
+        });
+      },
+      tls};
 };
 
 TEST_F(HttpsClientTest, CertificateIsVerifiedAgainstTheSystemStorePlusTheConfiguredCa) {
