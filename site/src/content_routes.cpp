@@ -58,6 +58,47 @@ void Authors(SiteContext& site, httplib::Response& res) {
   AnswerJson(res, 200, out);
 }
 
+std::string EscapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The post's own HTML is the site's content and goes out as stored; only the texts around
+// it are escaped.
+void PostPage(SiteContext& site, const std::string& category, const std::string& slug,
+              httplib::Response& res) {
+  auto post = site.content.PostAt(category, slug);
+  if (!post) return AnswerError(res, post.error());
+  if (!post.value()) return AnswerError(res, {404, "pelko_no_post", "There is no such post."});
+  const PostRow& p = *post.value();
+  std::string html = "<!doctype html>\n<html lang=\"es\"><head><meta charset=\"utf-8\"><title>" +
+                     EscapeHtml(p.title) + "</title></head><body><article><h1>" +
+                     EscapeHtml(p.title) + "</h1><p>" + EscapeHtml(p.author) + " &middot; " +
+                     EscapeHtml(p.date) + "</p><img src=\"" +
+                     EscapeHtml(site.SeedImageUrl(p.thumbnail)) + "\" alt=\"\">\n" + p.content +
+                     "\n</article></body></html>\n";
+  res.status = 200;
+  res.set_content(html, "text/html; charset=UTF-8");
+}
+
 const char* ImageType(const std::filesystem::path& file) {
   auto ext = file.extension().string();
   if (ext == ".png") return "image/png";
@@ -118,6 +159,13 @@ void AddContentRoutes(httplib::Server& server, SiteContext& site) {
   server.Get(R"(/wp-content/pelko-uploads/([^/]+))", [&site](const Request& req, Response& res) {
     AnswerImageFile(site.uploadsDir, req.matches[1].str(), res);
   });
+}
+
+void AddPermalinkRoutes(httplib::Server& server, SiteContext& site) {
+  server.Get(R"(/([a-z0-9-]+)/([a-z0-9-]+)/?)",
+             [&site](const httplib::Request& req, httplib::Response& res) {
+               PostPage(site, req.matches[1].str(), req.matches[2].str(), res);
+             });
 }
 
 }  // namespace pelko::site

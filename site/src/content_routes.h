@@ -7,6 +7,7 @@
 //   // GET /wp-json/PelkoRestApi/v1/GetAuthorsThumbnails   [{"id","name","image"}...] or false
 //   // GET /wp-content/uploads/<path>                 a seed image
 //   // GET /wp-content/pelko-uploads/<name>           an uploaded image
+//   // GET /<category>/<post>/                        the post's public page (AddPermalinkRoutes)
 
 #include <httplib.h>
 
@@ -19,6 +20,10 @@
 namespace pelko::site {
 
 void AddContentRoutes(httplib::Server& server, SiteContext& site);
+
+// The public page of each post at its `post_link` ("/<category>/<post>/"). Its pattern is
+// broad, so it is added after every other route.
+void AddPermalinkRoutes(httplib::Server& server, SiteContext& site);
 
 // `relative` resolved under `base`, or nothing when it is empty, absolute, has a component
 // other than plain names ("..", "."), or leads outside `base` through a link.

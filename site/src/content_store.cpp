@@ -92,6 +92,15 @@ Outcome<std::vector<PostRow>> ContentStore::AllPosts() {
   return SelectPosts("", {});
 }
 
+Outcome<std::optional<PostRow>> ContentStore::PostAt(std::string_view category,
+                                                     std::string_view slug) {
+  auto posts = SelectPosts("WHERE c.slug = ? AND p.post_name = ?",
+                           {std::string(category), std::string(slug)});
+  if (!posts) return posts.error();
+  if (posts.value().empty()) return std::optional<PostRow>();
+  return std::optional(std::move(posts.value().front()));
+}
+
 Outcome<std::vector<AuthorRow>> ContentStore::Authors() {
   std::vector<AuthorRow> authors;
   auto run = db.Run("SELECT id, slug, name, portrait FROM authors ORDER BY id", {},

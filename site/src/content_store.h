@@ -52,6 +52,9 @@ class ContentStore {
   [[nodiscard]] Outcome<std::optional<std::vector<PostRow>>> PostsInCategory(std::string_view slug);
   [[nodiscard]] Outcome<std::vector<PostRow>> AllPosts();
   [[nodiscard]] Outcome<std::vector<AuthorRow>> Authors();
+  // The post at a permalink (category slug + post slug); nothing when there is none.
+  [[nodiscard]] Outcome<std::optional<PostRow>> PostAt(std::string_view category,
+                                                       std::string_view slug);
 
  private:
   Outcome<std::vector<PostRow>> SelectPosts(std::string_view where,

@@ -140,6 +140,7 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   AddContentRoutes(http, site);
   AddPaymentRoutes(http, site);
   AddUploadRoutes(http, site);
+  AddPermalinkRoutes(http, site);
   return server;
 }
 

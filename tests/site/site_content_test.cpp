@@ -46,6 +46,11 @@ TEST(SiteContent, CategoryPostsCarryEveryFieldAndImagesServedByTheSiteItself) {
     previousDate = date;
     EXPECT_NE(post.at("post_date"), post.at("post_date_gmt")) << "the local date is not UTC";
 
+    auto page = client.Get(PathOn(site, std::string(post.at("post_link").as_string())).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200) << post.at("post_link");
+    EXPECT_NE(page->body.find(std::string(post.at("post_title").as_string())), std::string::npos);
+
     std::vector<std::string> images{std::string(post.at("featured_image_thumbnail").as_string())};
     for (const auto& url : post.at("gallery_in_post").as_array()) {
       images.emplace_back(url.as_string());
