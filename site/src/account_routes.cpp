@@ -28,6 +28,14 @@ bool ValidLogin(std::string_view login) {
   });
 }
 
+// The app builds the display name as first name + " " + last name, which is a lone blank
+// when the form has neither.
+std::string DisplayName(const std::string& name, const std::string& login) {
+  auto first = name.find_first_not_of(" \t");
+  if (first == std::string::npos) return login;
+  return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
 std::string FirstOf(const Outcome<std::vector<std::string>>& values) {
   return values && !values.value().empty() ? values.value().front() : std::string();
 }
@@ -113,7 +121,7 @@ void CreateUser(SiteContext& site, const httplib::Request& req, httplib::Respons
   NewUser user{body->username,
                body->email,
                hash.value(),
-               body->name.empty() ? body->username : body->name,
+               DisplayName(body->name, body->username),
                body->first_name,
                body->last_name,
                {{"phone", m.phone},
@@ -171,8 +179,7 @@ Outcome<UserRow> MatchOrCreate(SiteContext& site, const WPAuthTokenProviderSignI
     if (found.value()) return *found.value();
     std::string login = LoginBase(body);
     if (attempt > 0) login += "-" + RandomHex(3);
-    std::string display = (body.firstName + " " + body.lastName);
-    if (display == " ") display = login;
+    std::string display = DisplayName(body.firstName + " " + body.lastName, login);
     NewUser user{login,
                  body.email,
                  "",

@@ -35,6 +35,12 @@ TEST(SiteAccounts, SignUpThenSignInCaseInsensitivelyReturnsTheStoredProfileAndAS
       PostJson(client, "/wp-json/wp/v2/users", SignUp("ana", "ana@example.com"), kSiteToken);
   ASSERT_TRUE(created);
   EXPECT_EQ(created->status, 201) << created->body;
+  EXPECT_EQ(ParseJson(created->body).at("name"), "Ana Paz");
+  auto nameless = SignUp("bruno", "bruno@example.com");
+  nameless["name"] = " ";  // what the app sends for a form without first and last name
+  auto second = PostJson(client, "/wp-json/wp/v2/users", nameless, kSiteToken);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(ParseJson(second->body).at("name"), "bruno");
 
   auto signedIn = PostJson(client, "/wp-json/jwt-auth/v1/token",
                            {{"username", "ANA"}, {"password", "Clave-Segura 1"}});
