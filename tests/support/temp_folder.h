@@ -6,6 +6,7 @@
 //   WriteSomething(temp.path() / "prefs.json");
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,5 +36,12 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Permission bits of a path itself (a symlink is not followed), e.g. 0600.
+inline unsigned ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
 
 }  // namespace pelko::testing

@@ -22,11 +22,9 @@ std::string Explain(std::string_view what, const fs::path& path, int error) {
 }
 
 template <typename Bytes>
-Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return Error{Explain("cannot open", path, errno)};
+Result<Bytes> ReadOpen(int fd, const fs::path& path, std::uintmax_t maxBytes) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Error{Explain("cannot stat", path, errno)};
+  if (::fstat(fd, &info) != 0) return Error{Explain("cannot stat", path, errno)};
   if (!S_ISREG(info.st_mode)) return Error{"not a regular file: " + path.string()};
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     return Error{"cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) +
@@ -40,7 +38,7 @@ Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
       if (bytes.size() >= maxBytes) return Error{"cannot read " + path.string() + ": too large"};
       bytes.resize(bytes.size() + 4096);
     }
-    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Error{Explain("cannot read", path, errno)};
     if (got == 0) break;
@@ -48,6 +46,13 @@ Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
   }
   bytes.resize(filled);
   return bytes;
+}
+
+template <typename Bytes>
+Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return Error{Explain("cannot open", path, errno)};
+  return ReadOpen<Bytes>(fd.get(), path, maxBytes);
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -72,6 +77,10 @@ Result<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes) 
 
 Result<std::vector<std::uint8_t>> ReadBinaryFile(const fs::path& path, std::uintmax_t maxBytes) {
   return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+Result<std::string> ReadTextFrom(int fd, const fs::path& path, std::uintmax_t maxBytes) {
+  return ReadOpen<std::string>(fd, path, maxBytes);
 }
 
 Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,

@@ -26,6 +26,10 @@ inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
                                                std::uintmax_t maxBytes = kNoSizeLimit);
 [[nodiscard]] Result<std::vector<std::uint8_t>> ReadBinaryFile(
     const std::filesystem::path& path, std::uintmax_t maxBytes = kNoSizeLimit);
+// The rest of a file already opened (by a caller that checked it first, e.g. opened with
+// O_NOFOLLOW and checked its owner); `path` only names it in messages.
+[[nodiscard]] Result<std::string> ReadTextFrom(int fd, const std::filesystem::path& path,
+                                               std::uintmax_t maxBytes = kNoSizeLimit);
 
 // Replaces (or creates) `path` with `bytes`; the file gets exactly `mode` as permissions.
 // The folder must exist.

@@ -48,20 +48,9 @@ Result<std::optional<std::string>> ReadPrivateFile(const fs::path& file) {
     Log::Warning("secrets file {} was readable by others; made owner-only", file.string());
     if (::fchmod(fd.get(), 0600) != 0) return Fail(Explain("cannot protect", file, errno));
   }
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
-    return Fail("refusing " + file.string() + ": too large");
-  }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Fail(Explain("cannot read", file, errno));
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  text.resize(filled);
-  return std::optional<std::string>(std::move(text));
+  Result<std::string> text = ReadTextFrom(fd.get(), file, kMaxFileBytes);
+  if (!text) return text.failure();
+  return std::optional<std::string>(std::move(*text));
 }
 
 }  // namespace

@@ -15,13 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::ModeOf;
 using testing::TempFolder;
-
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_mode & 07777;
-}
 
 int EntriesIn(const fs::path& folder) {
   int count = 0;

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::ModeOf;
 using testing::TempFolder;
 
 int CountNamesStartingWith(const fs::path& folder, std::string_view prefix) {
@@ -59,11 +60,8 @@ TEST(Preferences, EveryChangeIsOnDiskAtOnceReadableOnlyByItsOwner) {
   prefs.SetString("PersistentAuthData", "No Data");
   EXPECT_FALSE(prefs.HasPendingWrite());
   EXPECT_EQ(Preferences(temp.path() / "pelko").GetString("PersistentAuthData"), "No Data");
-  struct stat info {};
-  ASSERT_EQ(::stat(prefs.file().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat((temp.path() / "pelko").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(ModeOf(prefs.file()), 0600u);
+  EXPECT_EQ(ModeOf(temp.path() / "pelko"), 0700u);
 }
 
 TEST(Preferences, AWriteCutShortNeverReplacesTheGoodValuesAndIsRetried) {

@@ -20,13 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::ModeOf;
 using testing::TempFolder;
-
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 std::optional<std::string> Read(SecretStore& store, std::string_view key) {
   Result<std::optional<std::string>> value = store.Get(key);
