@@ -4,9 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "app/clean_html_command.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
@@ -52,7 +54,10 @@ int main(int argc, char** argv) {
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");
   app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
   app.add_flag("--show-settings", showSettings, "print the settings (secrets masked) and exit");
+  CLI::App* cleanHtml = pelko::AddCleanHtmlCommand(app);
   CLI11_PARSE(app, argc, argv);
+  // Needs no settings: editors run it on their own machines.
+  if (*cleanHtml) return pelko::RunCleanHtml(std::cin, std::cout, std::cerr);
 
   auto settings = pelko::Settings::ForApp(
       settingsFile.empty() ? std::nullopt : std::optional<std::filesystem::path>(settingsFile));
