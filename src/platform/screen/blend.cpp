@@ -41,6 +41,32 @@ void MaskRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict cover
   }
 }
 
+void ImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count,
+              std::uint32_t scale) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t a = ((in[i] >> 24) * scale * 257u + 32768u) >> 16;
+    out[i] = Mix(out[i], in[i] & 0x00FF00FFu, in[i] & 0x0000FF00u, Weight(a));
+  }
+}
+
+// x·y/255 for bytes, exact to rounding.
+inline std::uint32_t Scale(std::uint32_t x, std::uint32_t y) {
+  return (x * y * 257u + 32768u) >> 16;
+}
+
+void TintedImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count,
+                    std::uint32_t tint, std::uint32_t scale) {
+  const std::uint32_t tr = (tint >> 16) & 0xFF;
+  const std::uint32_t tg = (tint >> 8) & 0xFF;
+  const std::uint32_t tb = tint & 0xFF;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = in[i];
+    const std::uint32_t rb = (Scale((s >> 16) & 0xFF, tr) << 16) | Scale(s & 0xFF, tb);
+    const std::uint32_t g = Scale((s >> 8) & 0xFF, tg) << 8;
+    out[i] = Mix(out[i], rb, g, Weight(Scale(s >> 24, scale)));
+  }
+}
+
 }  // namespace
 
 void BlendFill(const PixelTarget& target, const PixelBox& clip, const PixelBox& box,
@@ -64,6 +90,27 @@ void BlendMask(const PixelTarget& target, const PixelBox& clip, int x, int y, co
     const std::uint8_t* in =
         mask.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * mask.width + (area.x0 - x);
     MaskRow(out + area.x0, in, area.x1 - area.x0, rgb & 0x00FF00FFu, rgb & 0x0000FF00u, scale);
+  }
+}
+
+void BlendImage(const PixelTarget& target, const PixelBox& clip, int x, int y,
+                const PixelImage& image, std::uint32_t tint, int alpha) {
+  const PixelBox area = Within(target, clip, {x, y, x + image.width, y + image.height});
+  if (area.Empty() || alpha <= 0) return;
+  const auto scale = static_cast<std::uint32_t>(std::min(alpha, 255));
+  const bool white = (tint & 0x00FFFFFFu) == 0x00FFFFFFu;
+  const auto count = static_cast<std::size_t>(area.x1 - area.x0);
+  for (int row = area.y0; row < area.y1; ++row) {
+    std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + area.x0;
+    const std::uint32_t* in =
+        image.pixels + static_cast<std::ptrdiff_t>(row - y) * image.pitch + (area.x0 - x);
+    if (white && image.opaque && scale == 255) {
+      std::copy_n(in, count, out);
+    } else if (white) {
+      ImageRow(out, in, static_cast<int>(count), scale);
+    } else {
+      TintedImageRow(out, in, static_cast<int>(count), tint, scale);
+    }
   }
 }
 

@@ -70,11 +70,30 @@ Rect BoundsOf(const Quad& quad) {
 
 }  // namespace
 
+struct ScaledCopy {
+  Edges from;
+  int width = 0;
+  int height = 0;
+  std::uint64_t lastUsed = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// A texture as the framebuffer wants it (32-bit ARGB), with what was made from it: an SDL
+// texture for turned or flipped drawing, and copies scaled to the sizes it was last drawn
+// at, so a picture shown at a steady size is scaled once, not every frame. An atlas whose
+// sprites are drawn at many sizes keeps only the most recent few.
 struct CachedTexture {
+  static constexpr std::size_t kMaxScaledCopies = 8;
   std::weak_ptr<const Texture> owner;
   std::uint64_t version = 0;
   std::uint64_t lastUsed = 0;
+  int width = 0;
+  int height = 0;
+  bool opaque = false;
+  std::vector<std::uint32_t> argb;
   SdlTexture texture;
+  std::vector<ScaledCopy> scaled;
+  std::uint64_t scaleUses = 0;
 };
 
 struct Canvas::Sdl {
@@ -223,8 +242,25 @@ void Canvas::DrawBorder(const Rect& rect, float thickness, Color color, float ra
 void Canvas::DrawTexture(const TexturePtr& texture, const Quad& destination, Color tint,
                          const Rect* source) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
-  if (Culled(destination)) return;
-  DrawNative(Upload(texture), source, destination, tint);
+  const float alpha = tint.a * opacity();
+  if (alpha <= 0 || Culled(destination)) return;
+  CachedTexture& entry = Upload(texture);
+  const Edges whole{0, 0, entry.width, entry.height};
+  Edges from = source ? EdgesOf(*source) : whole;
+  from = {std::max(from.x0, 0), std::max(from.y0, 0), std::min(from.x1, entry.width),
+          std::min(from.y1, entry.height)};
+  const Edges to = EdgesOf(destination.rect);
+  if (from.Empty() || to.Empty()) return;
+  if (destination.rotation != 0 || destination.flip != Flip::None) {
+    const Rect fromRect = RectOf(from);
+    DrawNative(NativeTexture(entry), &fromRect, destination, tint);
+    return;
+  }
+  PixelImage image{entry.argb.data() + static_cast<std::ptrdiff_t>(from.y0) * entry.width + from.x0,
+                   entry.width, from.x1 - from.x0, from.y1 - from.y0, entry.opaque};
+  if (image.width != to.x1 - to.x0 || image.height != to.y1 - to.y0)
+    image = Scaled(entry, from, to.x1 - to.x0, to.y1 - to.y0);
+  BlendImage(Target(), sdl_->clip, to.x0, to.y0, image, Rgb(tint), Channel(alpha));
 }
 
 void Canvas::DrawSprite(const Sprite& sprite, const Quad& destination, Color tint) {
@@ -257,36 +293,66 @@ void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& de
                     &centre, static_cast<SDL_RendererFlip>(destination.flip));
 }
 
-SDL_Texture* Canvas::Upload(const TexturePtr& texture) {
+CachedTexture& Canvas::Upload(const TexturePtr& texture) {
   auto& entry = sdl_->textures[texture.get()];
   entry.lastUsed = frame_;
   const bool sameOwner = !entry.owner.expired() && entry.owner.lock() == texture;
-  if (sameOwner && entry.texture && entry.version == texture->version()) return entry.texture.get();
-
-  int existingWidth = 0;
-  int existingHeight = 0;
-  if (entry.texture)
-    SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &existingWidth, &existingHeight);
-  if (!entry.texture || existingWidth != texture->width() || existingHeight != texture->height()) {
-    entry.texture.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, texture->width(),
-                                          texture->height()));
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
-  const Uint32 format =
-      texture->format() == PixelFormat::RGB24 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
-  SDL_ConvertPixels(texture->width(), texture->height(), format, texture->pixels().data(),
-                    static_cast<int>(texture->stride()), SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
-  SDL_UnlockTexture(entry.texture.get());
+  if (sameOwner && entry.version == texture->version()) return entry;
   entry.owner = texture;
   entry.version = texture->version();
+  entry.width = texture->width();
+  entry.height = texture->height();
+  entry.argb.resize(static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height));
+  const Uint32 format =
+      texture->format() == PixelFormat::RGB24 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
+  SDL_ConvertPixels(entry.width, entry.height, format, texture->pixels().data(),
+                    static_cast<int>(texture->stride()), SDL_PIXELFORMAT_ARGB8888,
+                    entry.argb.data(), entry.width * 4);
+  entry.opaque = texture->format() == PixelFormat::RGB24 ||
+                 std::ranges::all_of(entry.argb, [](std::uint32_t p) { return p >= 0xFF000000u; });
+  entry.texture.reset();
+  entry.scaled.clear();
   ++uploads_;
+  return entry;
+}
+
+SDL_Texture* Canvas::NativeTexture(CachedTexture& entry) {
+  if (entry.texture) return entry.texture.get();
+  entry.texture.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, entry.width, entry.height));
+  if (!entry.texture) return nullptr;
+  SDL_UpdateTexture(entry.texture.get(), nullptr, entry.argb.data(), entry.width * 4);
+  SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
   return entry.texture.get();
+}
+
+PixelImage Canvas::Scaled(CachedTexture& entry, const Edges& from, int width, int height) {
+  const auto matches = [&](const ScaledCopy& copy) {
+    return copy.width == width && copy.height == height && copy.from.x0 == from.x0 &&
+           copy.from.y0 == from.y0 && copy.from.x1 == from.x1 && copy.from.y1 == from.y1;
+  };
+  auto found = std::ranges::find_if(entry.scaled, matches);
+  if (found == entry.scaled.end()) {
+    if (entry.scaled.size() < CachedTexture::kMaxScaledCopies) {
+      found = entry.scaled.emplace(entry.scaled.end());
+    } else {
+      found = std::ranges::min_element(entry.scaled, {}, &ScaledCopy::lastUsed);
+    }
+    found->from = from;
+    found->width = width;
+    found->height = height;
+    found->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    SdlSurface source(SDL_CreateRGBSurfaceWithFormatFrom(entry.argb.data(), entry.width,
+                                                         entry.height, 32, entry.width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888));
+    SdlSurface target(SDL_CreateRGBSurfaceWithFormatFrom(found->pixels.data(), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_ARGB8888));
+    const SDL_Rect fromRect = SdlRect(from);
+    if (source && target) SDL_SoftStretchLinear(source.get(), &fromRect, target.get(), nullptr);
+  }
+  found->lastUsed = ++entry.scaleUses;
+  return {found->pixels.data(), width, width, height, entry.opaque};
 }
 
 SDL_Texture* Canvas::WhiteTexture() {

@@ -39,6 +39,8 @@ struct SDL_Texture;
 
 namespace pelko {
 
+struct CachedTexture;
+
 enum class Flip : std::uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 
 // Where an item goes: a rectangle, then turned about a pivot inside it.
@@ -119,7 +121,9 @@ class Canvas {
  private:
   struct Sdl;
 
-  SDL_Texture* Upload(const TexturePtr& texture);
+  CachedTexture& Upload(const TexturePtr& texture);
+  SDL_Texture* NativeTexture(CachedTexture& entry);
+  PixelImage Scaled(CachedTexture& entry, const PixelBox& from, int width, int height);
   // The four corners of a rounded shape: top-left, top-right, bottom-left, bottom-right.
   const std::array<AlphaMask, 4>& CornerMasks(int radius, int thickness);
   [[nodiscard]] PixelTarget Target();

@@ -213,6 +213,40 @@ TEST(Canvas, ChangedPixelsShowAfterMarkChanged) {
   EXPECT_EQ(CapturedAt(canvas, 10, 10), (Rgb{0, 0, 255}));
 }
 
+TEST(Canvas, PicturesWithAlphaBlendByTheirOwnAlphaAtAnySize) {
+  auto picture = std::make_shared<Texture>(2, 1, PixelFormat::RGBA32);
+  const std::uint8_t pixels[] = {255, 255, 255, 128, 255, 0, 0, 0};  // half white, clear red
+  std::copy(std::begin(pixels), std::end(pixels), picture->pixels().begin());
+  Canvas canvas(100, 20);
+  canvas.BeginFrame();
+  canvas.Clear(kBlack);
+  canvas.DrawTexture(picture, Quad{.rect = {0, 0, 2, 1}});     // as it is
+  canvas.DrawTexture(picture, Quad{.rect = {10, 0, 40, 20}});  // scaled up
+  ExpectNear(CapturedAt(canvas, 0, 0), {128, 128, 128}, 2, "unscaled, half alpha");
+  EXPECT_EQ(CapturedAt(canvas, 1, 0), (Rgb{0, 0, 0}));
+  ExpectNear(CapturedAt(canvas, 12, 10), {128, 128, 128}, 3, "scaled, half alpha");
+  EXPECT_EQ(CapturedAt(canvas, 48, 10), (Rgb{0, 0, 0}));
+}
+
+TEST(Canvas, OnePictureDrawnAtSeveralSizesShowsRightAtEach) {
+  auto picture = Solid(8, 8, {0, 0, 255});
+  Canvas canvas(300, 100);
+  for (int frame = 0; frame < 2; ++frame) {
+    canvas.BeginFrame();
+    canvas.Clear(kBlack);
+    for (int i = 0; i < 10; ++i) {
+      const float side = 10 + static_cast<float>(i) * 2;
+      canvas.DrawTexture(picture, Quad{.rect = {static_cast<float>(i) * 30, 0, side, side}});
+    }
+    for (int i = 0; i < 10; ++i) {
+      const int side = 10 + i * 2;
+      EXPECT_EQ(CapturedAt(canvas, i * 30 + side - 1, side - 1), (Rgb{0, 0, 255})) << i;
+      EXPECT_EQ(CapturedAt(canvas, i * 30 + 5, side), (Rgb{0, 0, 0})) << i;
+    }
+  }
+  EXPECT_EQ(canvas.uploadCount(), 1u);
+}
+
 TEST(Canvas, RoundedShapesLeaveTheirCornersAndKeepTheirSides) {
   Canvas canvas(200, 100);
   canvas.BeginFrame();
