@@ -2,6 +2,7 @@
 
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
+#include "shell/shell_components.h"
 #include "ui/ui_components.h"
 
 namespace pelko {
@@ -10,6 +11,7 @@ void RegisterAllComponents() {
   RegisterEngineComponents();
   RegisterAnimComponents();
   RegisterUiComponents();
+  RegisterShellComponents();
 }
 
 }  // namespace pelko

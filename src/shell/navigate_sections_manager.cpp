@@ -1,0 +1,159 @@
+#include "shell/navigate_sections_manager.h"
+
+#include "platform/anim/animator.h"
+#include "platform/input/input.h"
+#include "platform/native/url_opener.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/toggle.h"
+#include "shell/navigate_section_controls.h"
+#include "ui/auto_text_writer.h"
+
+namespace pelko {
+
+namespace {
+
+// How long a section's current animation state lasts; 1 s when it plays no clip.
+float CurrentClipLengthOr1(Animator& animator) {
+  return animator.CurrentClipLength().value_or(1.0f);
+}
+
+GameObject* CurrentEventSystemObject() {
+  EventSystem* current = EventSystem::Current();
+  return current ? &current->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void NavigateSectionsManager::Start() {
+  if (!appEventSystem) appEventSystem = CurrentEventSystemObject();
+  CheckCurrentSectionOnInit();
+}
+
+void NavigateSectionsManager::BackKeyboardAndMobileButton() {
+  // Held, not just pressed: every frame the key is down asks again, and HistoryBack's
+  // guards decide.
+  if (Input::GetKey(KeyCode::Escape)) HistoryBack();
+}
+
+void NavigateSectionsManager::CheckCurrentSectionOnInit() {
+  for (std::size_t i = 0; i < navigationSections.size(); ++i) {
+    GameObject* section = navigationSections[i].sectionObject.Get();
+    if (section && section->activeSelf()) {
+      ShowSection(static_cast<int>(i), false);
+      return;
+    }
+  }
+}
+
+bool NavigateSectionsManager::IsValidSection(int position) const {
+  return position >= 0 && static_cast<std::size_t>(position) < navigationSections.size();
+}
+
+void NavigateSectionsManager::ShowSection(int goToSection, bool isFromHistory) {
+  if (goToSection >= 0 && currentNavigationState != NavigationState::Changing &&
+      goToSection != currentSection) {
+    // Positions outside the list are refused like a request during a change.
+    if (!IsValidSection(goToSection) || !IsValidSection(currentSection)) return;
+    currentNavigationState = NavigationState::Changing;
+    StartRoutine(ShowSectionProcess(goToSection, isFromHistory));
+    return;
+  }
+  if (!IsValidSection(currentSection)) return;
+  if (auto* tab = navigationSections[static_cast<std::size_t>(currentSection)].tabToggle.Get()) {
+    if (Toggle* toggle = tab->thisToggle.Get()) toggle->SetIsOn(true);
+  }
+}
+
+void NavigateSectionsManager::HistoryBack() {
+  if (!canHistoryBack || currentNavigationState == NavigationState::Changing) return;
+  if (historySections.empty() || !canUseHistoryBack) return;
+  currentNavigationState = NavigationState::Changing;
+  if (!customHistoryBackEvents.empty()) {
+    std::shared_ptr<EventList<>> newest = customHistoryBackEvents.back();
+    customHistoryBackEvents.pop_back();
+    if (newest) newest->Invoke();
+    currentNavigationState = NavigationState::Complete;
+    return;
+  }
+  const int target = historySections.back().id;
+  historySections.pop_back();
+  if (!IsValidSection(target) || !IsValidSection(currentSection)) {
+    currentNavigationState = NavigationState::Complete;
+    return;
+  }
+  StartRoutine(ShowSectionProcess(target, true));
+}
+
+void NavigateSectionsManager::OpenUrl(const std::string& url) {
+  if (!url.empty()) (void)UrlOpener::Open(url);
+}
+
+Routine NavigateSectionsManager::ShowSectionProcess(int goToSection, bool isFromHistory) {
+  co_await NextFrame();
+  if (!appEventSystem) appEventSystem = CurrentEventSystemObject();
+  if (GameObject* events = appEventSystem.Get()) events->SetActive(false);
+
+  NavigationSection& current = navigationSections[static_cast<std::size_t>(currentSection)];
+  NavigationSection& target = navigationSections[static_cast<std::size_t>(goToSection)];
+
+  // Tabs.
+  if (NavigateSectionToggle* currentTab = current.tabToggle.Get()) {
+    NavigateSectionToggle* targetTab = target.tabToggle.Get();
+    if (!targetTab) {
+      currentTab->SetToggleOnOff(false);
+    } else if (targetTab != currentTab && targetTab->gameObject().activeSelf()) {
+      currentTab->SetToggleOnOff(false);
+    }
+  }
+
+  // Header title.
+  if (Label* title = currentSectionName.Get();
+      title && title->gameObject().activeSelf() && title->gameObject().activeInHierarchy() &&
+      !target.useCustomSectionName && target.name != title->GetText()) {
+    if (auto* writer = title->gameObject().GetComponent<AutoTextWriter>()) {
+      writer->StartDeleteAndRewriteText(target.name, true);
+    } else {
+      title->SetText(target.name);
+    }
+  }
+
+  // Leaving.
+  GameObject* leaving = current.sectionObject.Get();
+  if (goToSection != current.id && leaving && leaving->activeSelf()) {
+    current.eventOnStartToLeave.Invoke();
+    if (auto* animator = leaving->GetComponent<Animator>()) {
+      animator->SetTrigger("Hide");
+      if (current.waitForAnimationComplete) {
+        co_await WaitForSeconds(CurrentClipLengthOr1(*animator));
+      }
+    } else {
+      leaving->SetActive(false);
+    }
+    current.eventOnExit.Invoke();
+    co_await NextFrame();
+  }
+
+  // Entering.
+  GameObject* entering = target.sectionObject.Get();
+  if (entering) entering->SetActive(true);
+  target.eventOnInitLoad.Invoke();
+  Animator* enteringAnimator = entering ? entering->GetComponent<Animator>() : nullptr;
+  co_await WaitForSeconds(enteringAnimator ? CurrentClipLengthOr1(*enteringAnimator) : 1.0f);
+  co_await NextFrame();
+  target.eventOnInitLoadComplete.Invoke();
+  if (NavigateSectionToggle* tab = target.tabToggle.Get(); tab && tab->gameObject().activeSelf()) {
+    tab->SetToggleOnOff(true);
+  }
+
+  if (goToSection >= 0) {
+    const int previous = currentSection;
+    currentSection = goToSection;
+    if (!isFromHistory) historySections.push_back({previous});
+  }
+
+  co_await WaitForSeconds(0.25f);
+  currentNavigationState = NavigationState::Complete;
+  if (GameObject* events = appEventSystem.Get()) events->SetActive(true);
+}
+
+}  // namespace pelko

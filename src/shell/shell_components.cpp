@@ -1,0 +1,26 @@
+#include "shell/shell_components.h"
+
+#include "platform/anim/animator.h"
+#include "platform/engine/reflection.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/toggle.h"
+#include "shell/loader_box.h"
+#include "shell/navigate_section_controls.h"
+#include "shell/navigate_sections_manager.h"
+#include "shell/survivors.h"
+
+namespace pelko {
+
+void RegisterShellComponents() {
+  RegisterComponent<DontDestroyGroup>("DontDestroyGroup");
+  RegisterComponent<SystemManager>("SystemManager");
+  RegisterComponent<AppManagerMockup>("AppManagerMockup");
+  RegisterComponent<NavigateSectionsManager>("NavigateSectionsManager");
+  RegisterComponent<NavigateSectionButton>("NavigateSectionButton");
+  RegisterComponent<NavigateSectionToggle>("NavigateSectionToggle");
+  RegisterComponent<NavigateSectionCustomBackEvent>("NavigateSectionCustomBackEvent");
+  RegisterComponent<LoaderBox>("LoaderBox");
+}
+
+}  // namespace pelko
