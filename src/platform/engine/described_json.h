@@ -179,7 +179,8 @@ template <typename T>
 ReadStatus ReadFloat(const json::value& in, T& out) {
   if (!in.is_number()) return Mismatch("a number", in);
   const double d = in.to_number<double>();
-  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+  // JSON has no infinities: one here is a literal too large for a double.
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
     return FieldError{{}, "number is out of range"};
   }
   out = static_cast<T>(d);
@@ -288,6 +289,8 @@ ReadStatus ReadEventList(const json::value& in, EventList<A...>& out, ReadHooks*
       Argument argument = fixed;
       if constexpr (sizeof...(A) == 1) {
         if (dynamic) argument = (ToArgument(args), ...);
+      } else {
+        (void)dynamic;
       }
       if (Status status = operation.invoke(target, argument); !status) {
         Log::Error("{}", status.error());

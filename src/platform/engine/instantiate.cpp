@@ -64,8 +64,9 @@ class TreeCopier {
       return;
     }
     Component* made = nullptr;
-    if (dynamic_cast<const Transform*>(&original) && typeid(original) == typeid(copy.transform())) {
-      made = &copy.transform();
+    const Transform& existing = copy.transform();
+    if (dynamic_cast<const Transform*>(&original) && typeid(original) == typeid(existing)) {
+      made = &copy.transform();  // every object already has one
     } else {
       made = &copy.AddComponent(type->create());
     }

@@ -119,8 +119,11 @@ Status InvokeOperation(Object& target, std::string_view name, const Argument& ar
     return Fail("GameObject has no operation '" + std::string(name) + "'");
   }
   auto* component = dynamic_cast<Component*>(&target);
-  const ComponentType* type =
-      component ? ComponentRegistry::Instance().Find(typeid(*component)) : nullptr;
+  const ComponentType* type = nullptr;
+  if (component) {
+    const Component& typed = *component;
+    type = ComponentRegistry::Instance().Find(typeid(typed));
+  }
   if (!type) return Fail("operation '" + std::string(name) + "' called on an unregistered type");
   if (const Operation* operation = type->FindOperation(name, kind)) {
     return operation->invoke(target, argument);

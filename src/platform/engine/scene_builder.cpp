@@ -101,9 +101,7 @@ class SceneHooks final : public reflect::ReadHooks {
     }
     const std::string name = KeyText(operation->get_string());
     const ComponentType* type =
-        resolved->component ? ComponentRegistry::Instance().Find(typeid(*resolved->component))
-                            : nullptr;
-    if (component) type = ComponentRegistry::Instance().Find(component->get_string());
+        component ? ComponentRegistry::Instance().Find(component->get_string()) : nullptr;
     const std::string typeName = type ? type->name : "GameObject";
     const Operation* found = nullptr;
     if (argument) {
@@ -290,7 +288,8 @@ class SceneBuilder {
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName->get_string());
     if (!type) return At(path, "unknown component type " + Quoted(typeName->get_string()));
     Component* component = nullptr;
-    if (type->type == typeid(object.transform())) {
+    const Transform& existing = object.transform();
+    if (type->type == typeid(existing)) {
       component = &object.transform();  // every object already has one
     } else {
       component = &object.AddComponent(type->create());

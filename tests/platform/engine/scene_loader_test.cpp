@@ -225,11 +225,11 @@ TEST_F(SceneLoaderTest, SingleLoadDestroysThePreviousSceneButKeepsDontDestroyOnL
   Ref<GameObject> old = &GameObject::Create("Old");
   GameObject& kept = GameObject::Create("Kept");
   engine.DontDestroyOnLoad(kept);
-  Scene* previous = &engine.ActiveScene();
+  const std::string previous = engine.ActiveScene().name();
   Result<Scene*> scene = loader.LoadSceneFromText(kDoorScene, "doors.json", LoadSceneMode::Single);
   ASSERT_TRUE(scene) << scene.error();
   EXPECT_FALSE(old);
-  EXPECT_EQ(engine.FindScene(previous->name()), nullptr);
+  EXPECT_EQ(engine.FindScene(previous), nullptr);
   EXPECT_NE(engine.SurvivorScene().Find("Kept"), nullptr);
   EXPECT_EQ(engine.LoadedScenes(), (std::vector<Scene*>{*scene}));
 }

@@ -116,6 +116,7 @@ TEST(RecordJson, FailuresNameTheFieldAndLeaveTheRecordUntouched) {
       {R"({"id": 3000000000})", "id: 3000000000 is out of range"},
       {R"({"small": 128})", "small: 128 is out of range"},
       {R"({"ratio": 1e300})", "ratio: number is out of range"},
+      {R"({"total": -1e400})", "total: number is out of range"},
       {R"({"visible": 1})", "visible: expected a bool, got an integer"},
       {R"({"mood": "Happy"})", "mood: expected an integer, got a string"},
       {R"({"main": {"title": 3}})", "main.title: expected a string, got an integer"},
