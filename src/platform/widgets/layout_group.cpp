@@ -1,29 +1,35 @@
 #include "platform/widgets/layout_group.h"
 
-#include "platform/engine/game_object.h"
-#include "platform/widgets/rect_transform.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "platform/engine/game_object.h"
+#include "platform/widgets/rect_transform.h"
+
 namespace pelko {
 
 namespace {
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 float PaddingOf(const RectOffset& padding, int axis) {
   return axis == 0 ? padding.horizontal() : padding.vertical();
 }
 float StartPaddingOf(const RectOffset& padding, int axis) {
   return static_cast<float>(axis == 0 ? padding.left : padding.top);
 }
-int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+  return b <= 0 ? a : (a + b - 1) / b;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // LayoutGroup
 
-RectTransform& LayoutGroup::rect() const { return dynamic_cast<RectTransform&>(transform()); }
+RectTransform& LayoutGroup::rect() const {
+  return dynamic_cast<RectTransform&>(transform());
+}
 
 void LayoutGroup::CalculateLayoutInput(int axis) {
   if (axis == 0) {
@@ -162,8 +168,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
 int GridLayoutGroup::CellsThatFit(int axis) const {
   const float step = AxisOf(cellSize, axis) + AxisOf(spacing, axis);
   if (step <= 0) return INT_MAX;
-  const float room = AxisOf(rect().size(), axis) - PaddingOf(padding, axis) +
-                     AxisOf(spacing, axis) + 0.001f;
+  const float room =
+      AxisOf(rect().size(), axis) - PaddingOf(padding, axis) + AxisOf(spacing, axis) + 0.001f;
   return std::max(1, static_cast<int>(std::floor(room / step)));
 }
 

@@ -10,14 +10,13 @@
 //   column.spacing = 8;
 //   column.childForceExpandHeight = false;   // rows keep their preferred heights
 
+#include <boost/describe.hpp>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/widgets/layout_element.h"
 #include "platform/widgets/text_anchor.h"
-
-#include <boost/describe.hpp>
-
-#include <vector>
 
 namespace pelko {
 
@@ -123,8 +122,8 @@ class GridLayoutGroup : public LayoutGroup {
   BOOST_DESCRIBE_NESTED_ENUM(Axis, Horizontal, Vertical)
   BOOST_DESCRIBE_NESTED_ENUM(Constraint, Flexible, FixedColumnCount, FixedRowCount)
   BOOST_DESCRIBE_CLASS(GridLayoutGroup, (LayoutGroup),
-                       (cellSize, spacing, startCorner, startAxis, constraint, constraintCount),
-                       (), ())
+                       (cellSize, spacing, startCorner, startAxis, constraint, constraintCount), (),
+                       ())
 
  protected:
   void CalculateAxis(int axis) override;

@@ -1,12 +1,12 @@
 #include "platform/widgets/layout_group.h"
 
-#include "platform/widgets/label.h"
-#include "platform/widgets/layout_rebuilder.h"
-#include "widget_test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/widgets/label.h"
+#include "platform/widgets/layout_rebuilder.h"
+#include "widget_test_support.h"
 
 namespace pelko {
 namespace {
