@@ -1,10 +1,10 @@
 #include "platform/widgets/slider.h"
 
-#include "platform/engine/game_object.h"
-#include "platform/widgets/rect_transform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/widgets/rect_transform.h"
 
 namespace pelko {
 
@@ -98,6 +98,8 @@ void Slider::OnDrag(PointerEventData& data) {
   MoveToPointer(data);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& data) { data.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& data) {
+  data.useDragThreshold = false;
+}
 
 }  // namespace pelko

@@ -9,18 +9,16 @@
 //   volume.onValueChanged.AddListener([](float v) { mixer.Set(v); });
 //   volume.SetValue(7.4f);   // value 7, listeners hear 7
 
+#include <boost/describe.hpp>
+
 #include "platform/engine/event_list.h"
 #include "platform/widgets/selectable.h"
-
-#include <boost/describe.hpp>
 
 namespace pelko {
 
 class RectTransform;
 
-class Slider : public Selectable,
-               public IDragHandler,
-               public IInitializePotentialDragHandler {
+class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

@@ -58,3 +58,35 @@ char32_t Utf8Decode(std::string_view sequence) {
 }
 
 }  // namespace pelko
+
+namespace pelko {
+
+std::u32string Utf8ToCodePoints(std::string_view text) {
+  std::u32string points;
+  for (const std::string& each : Utf8Split(text)) points.push_back(Utf8Decode(each));
+  return points;
+}
+
+std::string CodePointsToUtf8(std::u32string_view points) {
+  std::string out;
+  for (char32_t c : points) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace pelko

@@ -19,3 +19,11 @@ namespace pelko {
 [[nodiscard]] char32_t Utf8Decode(std::string_view sequence);
 
 }  // namespace pelko
+
+namespace pelko {
+
+// Whole-text conversions between UTF-8 and code points (broken bytes become U+FFFD).
+[[nodiscard]] std::u32string Utf8ToCodePoints(std::string_view text);
+[[nodiscard]] std::string CodePointsToUtf8(std::u32string_view points);
+
+}  // namespace pelko
