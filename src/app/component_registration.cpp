@@ -2,6 +2,7 @@
 
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/widgets/widget_registration.h"
 #include "shell/shell_components.h"
 #include "ui/ui_components.h"
 
@@ -9,6 +10,7 @@ namespace pelko {
 
 void RegisterAllComponents() {
   RegisterEngineComponents();
+  RegisterWidgetComponents();
   RegisterAnimComponents();
   RegisterUiComponents();
   RegisterShellComponents();

@@ -19,7 +19,7 @@ class Button : public Selectable, public IPointerClickHandler {
   void Press();
   void OnPointerClick(PointerEventData& data) override;
 
-  BOOST_DESCRIBE_CLASS(Button, (Selectable), (onClick), (), ())
+  BOOST_DESCRIBE_CLASS(Button, (Selectable), (onClick, Press), (), ())
 };
 
 }  // namespace pelko

@@ -71,7 +71,8 @@ class EventSystem : public Behaviour {
   std::uint64_t enabledStamp_ = 0;
   std::map<int, PointerEventData> pointers_;
 
-  BOOST_DESCRIBE_CLASS(EventSystem, (), (pixelDragThreshold, firstSelectedGameObject), (), ())
+  BOOST_DESCRIBE_CLASS(EventSystem, (),
+                       (pixelDragThreshold, firstSelectedGameObject, SetSelectedGameObject), (), ())
 };
 
 }  // namespace pelko

@@ -41,7 +41,7 @@ class Image : public Graphic {
 
   BOOST_DESCRIBE_CLASS(Image, (Graphic),
                        (sprite, type, preserveAspect, fillMethod, fillAmount, fillClockwise,
-                        fillOrigin),
+                        fillOrigin, SetNativeSize),
                        (), ())
 };
 
@@ -53,7 +53,7 @@ class RawImage : public Graphic {
   void SetNativeSize();
   [[nodiscard]] float PreferredSize(int axis) const override;
 
-  BOOST_DESCRIBE_CLASS(RawImage, (Graphic), (texture, uvRect), (), ())
+  BOOST_DESCRIBE_CLASS(RawImage, (Graphic), (texture, uvRect, SetNativeSize), (), ())
 };
 
 }  // namespace pelko

@@ -48,7 +48,7 @@ class Label : public Graphic {
 
   BOOST_DESCRIBE_CLASS(Label, (Graphic),
                        (text, font, fontSize, fontStyle, lineSpacing, richText, alignment,
-                        horizontalOverflow, verticalOverflow),
+                        horizontalOverflow, verticalOverflow, SetText),
                        (), ())
 };
 

@@ -85,7 +85,7 @@ class RectTransform : public Transform {
   Vec2 syncedAnchored_;
   Vec2 syncedLocal_;
 
-  BOOST_DESCRIBE_CLASS(RectTransform, (),
+  BOOST_DESCRIBE_CLASS(RectTransform, (Transform),
                        (anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition), (), ())
 };
 

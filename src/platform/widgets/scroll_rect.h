@@ -70,7 +70,9 @@ class ScrollRect : public Behaviour,
   BOOST_DESCRIBE_NESTED_ENUM(MovementType, Unrestricted, Elastic, Clamped)
   BOOST_DESCRIBE_CLASS(ScrollRect, (),
                        (content, viewport, horizontal, vertical, movementType, elasticity, inertia,
-                        decelerationRate, scrollSensitivity, onValueChanged),
+                        decelerationRate, scrollSensitivity, onValueChanged,
+                        SetHorizontalNormalizedPosition, SetVerticalNormalizedPosition,
+                        StopMovement),
                        (), ())
 
  protected:

@@ -94,7 +94,8 @@ class Selectable : public Behaviour,
   bool hasSelection_ = false;
 
   BOOST_DESCRIBE_CLASS(Selectable, (),
-                       (interactable, transition, colors, spriteState, targetGraphic, navigation),
+                       (interactable, transition, colors, spriteState, targetGraphic, navigation,
+                        Select),
                        (), ())
 };
 

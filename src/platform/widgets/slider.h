@@ -44,7 +44,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   BOOST_DESCRIBE_NESTED_ENUM(Direction, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
   BOOST_DESCRIBE_CLASS(Slider, (Selectable),
                        (fillRect, handleRect, direction, minValue, maxValue, wholeNumbers, value,
-                        onValueChanged),
+                        onValueChanged, SetValue, SetValueWithoutNotify, SetNormalizedValue),
                        (), ())
 
  protected:

@@ -48,7 +48,10 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void JoinGroup(ToggleGroup* newGroup, bool setField);
   void ShowGraphic();
 
-  BOOST_DESCRIBE_CLASS(Toggle, (Selectable), (isOn, graphic, group, onValueChanged), (), ())
+  BOOST_DESCRIBE_CLASS(Toggle, (Selectable),
+                       (isOn, graphic, group, onValueChanged, SetIsOn, SetIsOnWithoutNotify,
+                        SetGroup),
+                       (), ())
 };
 
 class ToggleGroup : public Behaviour {
@@ -73,7 +76,8 @@ class ToggleGroup : public Behaviour {
  private:
   std::vector<Ref<Toggle>> toggles_;
 
-  BOOST_DESCRIBE_CLASS(ToggleGroup, (), (allowSwitchOff), (), ())
+  BOOST_DESCRIBE_CLASS(ToggleGroup, (), (allowSwitchOff, SetAllTogglesOff, EnsureValidState), (),
+                       ())
 };
 
 }  // namespace pelko
