@@ -53,7 +53,6 @@ struct HttpClient::Transfer {
   HttpRequest request;
   HttpCompletion onDone;
   HttpResponse response;
-  CurlEasy easy;
   CurlSlist headers;
   CurlMime mime;
   std::string formBody;
@@ -65,6 +64,8 @@ struct HttpClient::Transfer {
   curl_off_t lastUp = 0;
   curl_off_t lastDown = 0;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  // Last, so it goes first: curl may look at the lists, buffers and body above until then.
+  CurlEasy easy;
 
   [[nodiscard]] std::string Where() const {
     return std::string(ToString(request.method)) + " " + HostAndPath(request.url);
@@ -457,6 +458,8 @@ void HttpClient::Recycle(Transfer& t) {
   if (!t.easy) return;
   // Reset keeps the handle's caches; the connection itself lives in the multi handle.
   curl_easy_reset(t.easy.get());
+  t.mime.reset();  // the handle no longer points at them
+  t.headers = CurlSlist();
   if (multi_->pool.size() < kEasyPoolSize) multi_->pool.push_back(std::move(t.easy));
   t.easy.reset();
 }

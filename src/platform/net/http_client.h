@@ -7,7 +7,8 @@
 // Ownership: the client owns every transfer it runs and a small pool of reused easy
 // handles; the multi handle keeps the connection cache, so requests to the same host
 // reuse one connection. Destroying the client drops all transfers without calling their
-// handlers. An attached client must be destroyed (or detached) before its engine.
+// handlers; a handler must not destroy the client that calls it. An attached client must
+// be destroyed (or detached) before its engine.
 //
 // Policy, for every request: https anywhere, plain http only to loopback (also across
 // redirects), at most `maxRedirects` redirects and only to http/https, certificates
