@@ -1,6 +1,6 @@
 #pragma once
-// A throw-away CA and a server certificate for localhost, 127.0.0.1 and ::1, made with the
-// openssl command in a folder of the caller's, for TLS test servers.
+// A throw-away CA and a server certificate for localhost, 127.0.0.1 and ::1, made by
+// scripts/make-test-certificates (openssl) in a folder of the caller's, for TLS test servers.
 //
 //   TestCertificates tls = MakeTestCertificates(folder);
 //   HttpTestServer server(routes, tls);
