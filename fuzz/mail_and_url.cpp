@@ -27,7 +27,7 @@ void CheckQuotedPrintable(std::string_view text) {
       column = 0;
       continue;
     }
-    Require(c >= 0x20 && c < 0x7f);
+    Require((c >= 0x20 && c < 0x7f) || c == '\t');  // a tab inside a line is literal
     Require(++column <= 76);
   }
 }
