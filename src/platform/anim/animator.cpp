@@ -108,6 +108,24 @@ void Animator::LateUpdate() {
   if (enteredFrame_ != Time::frameCount()) Advance(Time::deltaTime());
   if (!isActiveAndEnabled()) return;  // the state's end hid the object
   static_cast<void>(TryTransitions());
+  if (ikPass) RunLookAtPass();
+}
+
+void Animator::RunLookAtPass() {
+  lookAtWeight_ = 0;
+  for (AnimatorIKHandler* handler : gameObject().GetComponents<AnimatorIKHandler>()) {
+    const auto* behaviour = dynamic_cast<const Behaviour*>(handler);
+    if (behaviour && !behaviour->isActiveAndEnabled()) continue;
+    handler->OnAnimatorIK(0);
+  }
+}
+
+void Animator::SetLookAtWeight(float weight) {
+  lookAtWeight_ = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::SetLookAtPosition(Vec3 position) {
+  lookAtPosition_ = position;
 }
 
 bool Animator::EnsureState() {

@@ -17,6 +17,11 @@
 // state (unless keepAnimatorStateOnDisable); parameters keep their values, pending triggers
 // are dropped.
 //
+// Look-at pass: with `ikPass` set, every frame after the states advance the animator resets
+// its look-at weight to 0 and calls OnAnimatorIK(0) on the active behaviours of its object
+// that implement AnimatorIKHandler; they set the weight and position for that frame. There
+// is no skeleton: the weight and position are what the machine reports to the scene.
+//
 //   auto& animator = panel.AddComponent<Animator>();
 //   animator.states = {{.name = "Idle"}, {.name = "Hide", .length = 0.5f,
 //                       .hideObjectOnEnd = true, .animateOpacity = true, .opacityFrom = 1,
@@ -102,6 +107,13 @@ struct AnimatorStateInfo {
   [[nodiscard]] bool IsName(std::string_view stateName) const { return name == stateName; }
 };
 
+// Implemented by behaviours that take part in their animator's look-at pass.
+class AnimatorIKHandler {
+ public:
+  virtual ~AnimatorIKHandler() = default;
+  virtual void OnAnimatorIK(int layerIndex) = 0;
+};
+
 class Animator : public Behaviour {
  public:
   // Scene-configured.
@@ -110,6 +122,7 @@ class Animator : public Behaviour {
   std::vector<AnimatorParameter> parameters;
   std::string defaultState;  // empty: the first state
   bool keepAnimatorStateOnDisable = false;
+  bool ikPass = false;  // run the look-at pass each frame
 
   // Run time: receives the opacity of states that animate it. When unset, the opacity goes
   // to the object's CanvasGroup.
@@ -126,6 +139,12 @@ class Animator : public Behaviour {
   [[nodiscard]] bool GetBool(std::string_view name) const;
   void SetFloat(std::string_view name, float value);
   [[nodiscard]] float GetFloat(std::string_view name) const;
+
+  // Meant for OnAnimatorIK; the weight is clamped to 0..1 and reset before each pass.
+  void SetLookAtWeight(float weight);
+  void SetLookAtPosition(Vec3 position);
+  [[nodiscard]] float lookAtWeight() const { return lookAtWeight_; }
+  [[nodiscard]] Vec3 lookAtPosition() const { return lookAtPosition_; }
 
   // Active, enabled and playing a state.
   [[nodiscard]] bool isInitialized();
@@ -154,12 +173,15 @@ class Animator : public Behaviour {
   [[nodiscard]] std::optional<std::size_t> FindState(std::string_view name) const;
   [[nodiscard]] double Duration() const;
   void ApplyDefaults();
+  void RunLookAtPass();
 
   std::optional<std::size_t> current_;
   double time_ = 0;  // seconds into the current state (scaled by its speed)
   bool endReached_ = false;
   std::int64_t enteredFrame_ = -1;
   bool defaultsApplied_ = false;
+  float lookAtWeight_ = 0;
+  Vec3 lookAtPosition_;
   std::set<std::string, std::less<>> triggers_;
   std::map<std::string, double, std::less<>> values_;  // ints, bools (0/1) and floats
 };

@@ -193,6 +193,42 @@ TEST_F(AnimatorTest, DisabledAnimatorHoldsItsState) {
   EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo().normalizedTime, 0.0f, 1e-6f);
 }
 
+class LookAtTarget : public Behaviour, public AnimatorIKHandler {
+ public:
+  Animator* animator = nullptr;
+  float weight = 1;
+  int passes = 0;
+  void OnAnimatorIK(int layerIndex) override {
+    ++passes;
+    EXPECT_EQ(layerIndex, 0);
+    EXPECT_EQ(animator->lookAtWeight(), 0.0f) << "the weight starts each pass at 0";
+    animator->SetLookAtWeight(weight);
+    animator->SetLookAtPosition({1, 2, 3});
+  }
+};
+
+TEST_F(AnimatorTest, LookAtPassAsksTheObjectsHandlersEveryFrameOnlyWhenSwitchedOn) {
+  GameObject& character = GameObject::Create("Character");
+  auto& animator = character.AddComponent<Animator>();
+  animator.states = {{.name = "Idle", .length = 1, .loop = true}};
+  auto& follower = character.AddComponent<LookAtTarget>();
+  follower.animator = &animator;
+  engine.StepFrames(2);
+  EXPECT_EQ(follower.passes, 0);
+
+  animator.ikPass = true;
+  follower.weight = 3;  // clamped
+  engine.StepFrames(2);
+  EXPECT_EQ(follower.passes, 2);
+  EXPECT_EQ(animator.lookAtWeight(), 1.0f);
+  EXPECT_EQ(animator.lookAtPosition(), (Vec3{1, 2, 3}));
+
+  follower.SetEnabled(false);
+  engine.Step(kFrame);
+  EXPECT_EQ(follower.passes, 2);
+  EXPECT_EQ(animator.lookAtWeight(), 0.0f) << "nobody set it this frame";
+}
+
 TEST_F(AnimatorTest, ConfiguredFromSceneDataAndDrivenByOperationName) {
   RegisterAnimComponents();
   const ComponentType* type = ComponentRegistry::Instance().Find("Animator");
