@@ -130,6 +130,7 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto& http = server->http;
   const auto threads = static_cast<std::size_t>(site.settings.threads);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  http.set_tcp_nodelay(true);  // headers and body go in separate writes
   http.set_payload_max_length(kMaxUploadBody + 64 * 1024);
   http.set_error_handler(httplib::Server::HandlerWithResponse(AnswerLibraryError));
   http.set_exception_handler(
