@@ -68,6 +68,11 @@ template <typename... A>
 struct IsEventList<EventList<A...>> : std::true_type {};
 
 template <typename T>
+struct IsCallbackList : std::false_type {};
+template <typename... A>
+struct IsCallbackList<CallbackList<A...>> : std::true_type {};
+
+template <typename T>
 struct IsSharedPtr : std::false_type {};
 template <typename T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};

@@ -130,7 +130,9 @@ ComponentType DescribeComponent(std::string name) {
     type.copyFields = [](const Component& from, Component& to) {
       boost::mp11::mp_for_each<reflect::Fields<T>>([&](auto field) {
         auto& target = static_cast<T&>(to).*field.pointer;
-        if constexpr (std::is_copy_assignable_v<std::remove_reference_t<decltype(target)>>) {
+        using Field = std::remove_reference_t<decltype(target)>;
+        // A copied callback list would share its handlers with the template's: skip it.
+        if constexpr (std::is_copy_assignable_v<Field> && !reflect::IsCallbackList<Field>::value) {
           target = static_cast<const T&>(from).*field.pointer;
         }
       });

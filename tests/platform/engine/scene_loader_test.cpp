@@ -27,15 +27,21 @@ BOOST_DESCRIBE_STRUCT(DoorStyle, (), (tint, names, mark))
 
 int awakeCalls = 0;
 
+struct DoorIcon {
+  std::string path;
+};
+
 class SceneLabel : public Behaviour {
  public:
   std::string text;
   float scale = 1;
   int cleared = 0;
+  Ref<GameObject> followed;
   void SetText(const std::string& value) { text = value; }
   void SetScale(float value) { scale = value; }
   void Clear() { ++cleared; }
-  BOOST_DESCRIBE_CLASS(SceneLabel, (), (text, scale, SetText, SetScale, Clear), (), ())
+  void Follow(GameObject* target) { followed = target; }
+  BOOST_DESCRIBE_CLASS(SceneLabel, (), (text, scale, SetText, SetScale, Clear, Follow), (), ())
 
  protected:
   void Awake() override { ++awakeCalls; }
@@ -52,8 +58,10 @@ class SceneDoor : public Behaviour {
   std::vector<Ref<SceneLabel>> labels;
   EventList<> onOpened;
   EventList<bool> onToggled;
+  std::shared_ptr<DoorIcon> icon;
   BOOST_DESCRIBE_CLASS(SceneDoor, (),
-                       (speed, state, fallback, style, label, panel, labels, onOpened, onToggled),
+                       (speed, state, fallback, style, label, panel, labels, onOpened, onToggled,
+                        icon),
                        (), ())
   std::string seenInAwake;
 
@@ -71,6 +79,10 @@ class SceneLoaderTest : public ::testing::Test {
     RegisterEngineComponents();
     RegisterComponent<SceneLabel>("SceneLabel");
     RegisterComponent<SceneDoor>("SceneDoor");
+    RegisterAssetLoader<DoorIcon>([](std::string_view path) -> Result<std::shared_ptr<DoorIcon>> {
+      if (path.starts_with("missing/")) return Fail("no resource " + std::string(path));
+      return std::make_shared<DoorIcon>(DoorIcon{std::string(path)});
+    });
   }
   testing::TempFolder folder;
   Engine engine;
@@ -96,7 +108,10 @@ constexpr const char* kDoorScene = R"({
              "argument": 2},
             {"target": "Root/Title", "component": "SceneLabel", "operation": "Clear"},
             {"target": "Root/Panel", "operation": "SetActive", "argument": false},
+            {"target": "Root/Title", "component": "SceneLabel", "operation": "Follow",
+             "argument": {"ref": "Root/Panel"}},
           ],
+          "icon": "images/door.png",
           "onToggled": [{"target": "Root/Panel", "operation": "SetActive"}]
         }}
       ]},
@@ -139,7 +154,10 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndBindingsFromTheFile) {
   EXPECT_EQ(door->labels[0].Get(), title);
   EXPECT_FALSE(door->labels[1]);
 
-  ASSERT_EQ(door->onOpened.GetPersistentEventCount(), 4u);
+  ASSERT_NE(door->icon, nullptr);
+  EXPECT_EQ(door->icon->path, "images/door.png");
+
+  ASSERT_EQ(door->onOpened.GetPersistentEventCount(), 5u);
   EXPECT_EQ(door->onOpened.persistent()[0].operation, "SceneLabel.SetText");
   panel->SetActive(true);
   door->onOpened.Invoke();
@@ -147,6 +165,7 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndBindingsFromTheFile) {
   EXPECT_EQ(title->scale, 2.0f);
   EXPECT_EQ(title->cleared, 1);
   EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(title->followed.Get(), panel);
   door->onToggled.Invoke(true);  // no fixed argument: the event's own is passed on
   EXPECT_TRUE(panel->activeSelf());
 }
@@ -199,6 +218,10 @@ TEST_F(SceneLoaderTest, ABrokenSceneFailsNamingFileObjectAndFieldAndLeavesNothin
             "fields": {"onOpened": [{"target": "Root", "component": "SceneLabel",
             "operation": "SetText", "argument": true}]}}]}])",
        {"field 'onOpened[0]'", "no operation 'SetText' taking a bool"}},
+      {"missing asset",
+       R"([{"name": "Root", "components": [
+            {"type": "SceneDoor", "fields": {"icon": "missing/door.png"}}]}])",
+       {"object 'Root'", "field 'icon'", "no resource missing/door.png"}},
       {"typo in an object key",
        R"([{"name": "Root", "chidren": []}])",
        {"object 'Root'", "unknown key 'chidren'"}},
