@@ -3,6 +3,7 @@
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/widget_registration.h"
+#include "services/services_components.h"
 #include "shell/shell_components.h"
 #include "ui/ui_components.h"
 
@@ -14,6 +15,7 @@ void RegisterAllComponents() {
   RegisterAnimComponents();
   RegisterUiComponents();
   RegisterShellComponents();
+  RegisterServicesComponents();
 }
 
 }  // namespace pelko

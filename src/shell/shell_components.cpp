@@ -5,6 +5,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
+#include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/navigate_sections_manager.h"
@@ -21,6 +22,7 @@ void RegisterShellComponents() {
   RegisterComponent<NavigateSectionToggle>("NavigateSectionToggle");
   RegisterComponent<NavigateSectionCustomBackEvent>("NavigateSectionCustomBackEvent");
   RegisterComponent<LoaderBox>("LoaderBox");
+  RegisterComponent<DebugLogManager>("DebugLogManager");
 }
 
 }  // namespace pelko

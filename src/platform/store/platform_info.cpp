@@ -126,6 +126,7 @@ std::optional<fs::path> JsonDataFolder(RuntimePlatform platform, const AppFolder
       return folders.data / "StreamingAssets";
     case RuntimePlatform::Android:
     case RuntimePlatform::IPhonePlayer:
+    case RuntimePlatform::LinuxPlayer:
       return folders.persistentData;
     default:
       return std::nullopt;
@@ -136,7 +137,7 @@ std::optional<fs::path> ImageFolder(RuntimePlatform platform, const AppFolders& 
   if (IsWindowsOrMac(platform) || platform == RuntimePlatform::WebGLPlayer) {
     return folders.streamingAssets;
   }
-  if (IsPhone(platform)) return folders.persistentData;
+  if (IsPhone(platform) || platform == RuntimePlatform::LinuxPlayer) return folders.persistentData;
   return std::nullopt;
 }
 

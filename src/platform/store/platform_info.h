@@ -25,7 +25,11 @@
 //   OSXPlayer                              | data + "/StreamingAssets" | streamingAssets
 //   OSXEditor, WebGLPlayer                 | none                    | streamingAssets
 //   Android, IPhonePlayer                  | persistentData          | persistentData
-//   LinuxPlayer, LinuxEditor               | none                    | none
+//   LinuxPlayer (this desktop build)       | persistentData          | persistentData
+//   LinuxEditor                            | none                    | none
+//
+// The desktop player keeps its data and albums in the persistent data folder (the XDG
+// data home), the one place here that is writable and survives reinstalls.
 //
 //   const PlatformInfo& info = PlatformInfo::Current();
 //   if (auto base = JsonDataFolder(info.platform, info.folders)) Save(*base / "Data");

@@ -29,7 +29,7 @@ TEST(PlatformInfo, JsonAndImageFoldersFollowThePlatformTable) {
       {RuntimePlatform::WebGLPlayer, std::nullopt, "/app/data/Streaming"},
       {RuntimePlatform::Android, "/home/u/.local/share/pelko", "/home/u/.local/share/pelko"},
       {RuntimePlatform::IPhonePlayer, "/home/u/.local/share/pelko", "/home/u/.local/share/pelko"},
-      {RuntimePlatform::LinuxPlayer, std::nullopt, std::nullopt},
+      {RuntimePlatform::LinuxPlayer, "/home/u/.local/share/pelko", "/home/u/.local/share/pelko"},
       {RuntimePlatform::LinuxEditor, std::nullopt, std::nullopt},
   };
   for (const Row& row : rows) {
