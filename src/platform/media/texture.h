@@ -57,9 +57,14 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 struct Sprite {
   TexturePtr texture;
-  Rect rect;               // in texture pixels
+  Rect rect;               // in texture pixels, x and y from the top-left corner
   Vec2 pivot{0.5f, 0.5f};  // normalised
   std::string name;
+  // Sliced drawing: these margins (texture pixels) keep their size, the middle stretches.
+  struct Border {
+    float left = 0, bottom = 0, right = 0, top = 0;
+  };
+  Border border;
 
   static std::shared_ptr<Sprite> Whole(TexturePtr texture) {
     auto sprite = std::make_shared<Sprite>();

@@ -83,7 +83,7 @@ struct ScaledCopy {
 // at, so a picture shown at a steady size is scaled once, not every frame. An atlas whose
 // sprites are drawn at many sizes keeps only the most recent few.
 struct CachedTexture {
-  static constexpr std::size_t kMaxScaledCopies = 8;
+  static constexpr std::size_t kMaxScaledCopies = 16;
   std::weak_ptr<const Texture> owner;
   std::uint64_t version = 0;
   std::uint64_t lastUsed = 0;
@@ -112,6 +112,16 @@ Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight) {
   const float width = sourceWidth * scale;
   const float height = sourceHeight * scale;
   return {box.x + (box.width - width) / 2, box.y + (box.height - height) / 2, width, height};
+}
+
+Rect SourceRectFromUv(Rect uv, const Texture& texture) {
+  const auto width = static_cast<float>(texture.width());
+  const auto height = static_cast<float>(texture.height());
+  const float x0 = std::clamp(uv.x, 0.0f, 1.0f) * width;
+  const float x1 = std::clamp(uv.x + uv.width, 0.0f, 1.0f) * width;
+  const float top = std::clamp(1 - (uv.y + uv.height), 0.0f, 1.0f) * height;
+  const float bottom = std::clamp(1 - uv.y, 0.0f, 1.0f) * height;
+  return {x0, top, std::max(0.0f, x1 - x0), std::max(0.0f, bottom - top)};
 }
 
 Rect FromBottomLeft(Rect rect, float screenHeight) {
@@ -265,6 +275,33 @@ void Canvas::DrawTexture(const TexturePtr& texture, const Quad& destination, Col
 
 void Canvas::DrawSprite(const Sprite& sprite, const Quad& destination, Color tint) {
   DrawTexture(sprite.texture, destination, tint, &sprite.rect);
+}
+
+void Canvas::DrawSlicedSprite(const Sprite& sprite, const Rect& destination, Color tint) {
+  const Sprite::Border& b = sprite.border;
+  if (b.left <= 0 && b.right <= 0 && b.top <= 0 && b.bottom <= 0)
+    return DrawSprite(sprite, Quad{.rect = destination}, tint);
+  // Margins shrink in proportion when the rectangle cannot hold them.
+  const float horizontal = b.left + b.right;
+  const float vertical = b.top + b.bottom;
+  const float shrinkX = horizontal > destination.width ? destination.width / horizontal : 1;
+  const float shrinkY = vertical > destination.height ? destination.height / vertical : 1;
+  const Rect& s = sprite.rect;
+  const float sx[4] = {s.x, s.x + b.left, s.x + s.width - b.right, s.x + s.width};
+  const float sy[4] = {s.y, s.y + b.top, s.y + s.height - b.bottom, s.y + s.height};
+  const Rect& d = destination;
+  const float dx[4] = {d.x, d.x + b.left * shrinkX, d.x + d.width - b.right * shrinkX,
+                       d.x + d.width};
+  const float dy[4] = {d.y, d.y + b.top * shrinkY, d.y + d.height - b.bottom * shrinkY,
+                       d.y + d.height};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const Rect from{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
+      const Rect to{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
+      if (from.width > 0 && from.height > 0 && to.width > 0 && to.height > 0)
+        DrawTexture(sprite.texture, Quad{.rect = to}, tint, &from);
+    }
+  }
 }
 
 void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination,

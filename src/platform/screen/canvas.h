@@ -53,6 +53,9 @@ struct Quad {
 
 // The largest rectangle of the source's aspect that fits in `box`, centred.
 [[nodiscard]] Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight);
+// Texture pixels (from the top-left) of a region given in 0..1 of the texture with its
+// origin at the bottom-left, as texture coordinates usually are. Kept within the texture.
+[[nodiscard]] Rect SourceRectFromUv(Rect uv, const Texture& texture);
 // A rectangle given from the bottom-left corner (y up) of a screen `screenHeight` tall.
 [[nodiscard]] Rect FromBottomLeft(Rect rect, float screenHeight);
 
@@ -88,6 +91,11 @@ class Canvas {
                    const Rect* source = nullptr);
   // The sprite's rect is in its texture's pixels, from the top-left corner.
   void DrawSprite(const Sprite& sprite, const Quad& destination, Color tint = {});
+
+  // Nine pieces: the sprite's border margins keep their size (shrunk together when the
+  // rectangle is smaller than they are), edges and middle stretch. A sprite without a border
+  // draws as DrawSprite does.
+  void DrawSlicedSprite(const Sprite& sprite, const Rect& destination, Color tint = {});
 
   // Clips are intersected with the one below; opacities multiply.
   void PushClip(const Rect& rect);

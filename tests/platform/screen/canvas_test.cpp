@@ -247,6 +247,35 @@ TEST(Canvas, OnePictureDrawnAtSeveralSizesShowsRightAtEach) {
   EXPECT_EQ(canvas.uploadCount(), 1u);
 }
 
+TEST(Canvas, SlicedSpritesKeepTheirMarginsAndStretchTheMiddle) {
+  // 9 × 9: a red frame 3 pixels wide around a green middle.
+  auto texture = Solid(9, 9, {255, 0, 0});
+  for (int y = 3; y < 6; ++y) {
+    for (int x = 3; x < 6; ++x) {
+      auto* p = &texture->pixels()[static_cast<std::size_t>(y * 9 + x) * 3];
+      p[0] = 0, p[1] = 255;
+    }
+  }
+  auto sprite = Sprite::Whole(texture);
+  sprite->border = {3, 3, 3, 3};
+  Canvas canvas(100, 60);
+  canvas.BeginFrame();
+  canvas.Clear(kBlack);
+  canvas.DrawSlicedSprite(*sprite, {0, 0, 90, 60});
+  EXPECT_EQ(CapturedAt(canvas, 1, 30), (Rgb{255, 0, 0}));  // left margin, 3 wide
+  EXPECT_EQ(CapturedAt(canvas, 3, 30), (Rgb{0, 255, 0}));  // middle starts at once
+  EXPECT_EQ(CapturedAt(canvas, 45, 1), (Rgb{255, 0, 0}));  // top margin, stretched along
+  EXPECT_EQ(CapturedAt(canvas, 45, 30), (Rgb{0, 255, 0}));
+  EXPECT_EQ(CapturedAt(canvas, 87, 58), (Rgb{255, 0, 0}));  // bottom-right corner
+}
+
+TEST(Canvas, TextureCoordinatesFromTheBottomLeftBecomeTopLeftPixels) {
+  const Texture texture(200, 100, PixelFormat::RGB24);
+  EXPECT_EQ(SourceRectFromUv({0, 0, 1, 1}, texture), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(SourceRectFromUv({0.5f, 0, 0.5f, 0.25f}, texture), (Rect{100, 75, 100, 25}));
+  EXPECT_EQ(SourceRectFromUv({-1, 0.5f, 3, 2}, texture), (Rect{0, 0, 200, 50}));
+}
+
 TEST(Canvas, RoundedShapesLeaveTheirCornersAndKeepTheirSides) {
   Canvas canvas(200, 100);
   canvas.BeginFrame();

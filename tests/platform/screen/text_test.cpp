@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen/font_cache.h"
+#include "platform/screen/font_text_measurer.h"
 #include "platform/screen/text_layout.h"
 #include "platform/screen/text_renderer.h"
 
@@ -114,6 +115,21 @@ TEST(TextLayout, MarkupTakesNoRoomAndSizeTagsGrowTheText) {
   // Double spacing puts the second line two line heights down: three lines' worth in all.
   EXPECT_FLOAT_EQ(MeasureRenderedText("a\nb", 30, {}, false, 0, 2).y,
                   MeasureRenderedText("a\nb", 30, {}, false, 0, 1).y * 1.5f);
+}
+
+TEST(TextLayout, InstalledMeasurerAnswersLabelsWithTheFontsSizes) {
+  InstallFontTextMeasurer();
+  TextMeasureRequest request;
+  request.text = "<b>Iniciar sesión</b>";
+  request.fontSize = 36;
+  request.style = FontStyle::Italic;
+  request.richText = true;
+  const Vec2 measured = MeasureText(request);
+  EXPECT_EQ(measured.x,
+            MeasureRenderedText("Iniciar sesión", 36, {.bold = true, .italic = true}, false, 0).x);
+  request.richText = false;
+  EXPECT_NE(MeasureText(request).x, EstimateTextSize(request).x);
+  SetTextMeasurer({});
 }
 
 TEST(TextLayout, AlignmentPlacesLinesInTheirBox) {
