@@ -3,10 +3,14 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/dropdown.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
+#include "shell/message_box_manager.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/navigate_sections_manager.h"
 #include "shell/survivors.h"
@@ -23,6 +27,7 @@ void RegisterShellComponents() {
   RegisterComponent<NavigateSectionCustomBackEvent>("NavigateSectionCustomBackEvent");
   RegisterComponent<LoaderBox>("LoaderBox");
   RegisterComponent<DebugLogManager>("DebugLogManager");
+  RegisterComponent<MessageBoxManager>("MessageBoxManager");
 }
 
 }  // namespace pelko
