@@ -305,12 +305,16 @@ void HttpClient::Setup(Transfer& t) {
       break;
     case HttpMethod::Put:
     case HttpMethod::Patch:
-    case HttpMethod::Delete:
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    case HttpMethod::Delete: {
+      // Sent like a POST when there is something to send, otherwise as a bare request.
+      const bool carries =
+          !r.fileFields.empty() || !r.formFields.empty() || r.body.kind != HttpBody::Kind::None;
+      if (carries) curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, std::string(ToString(r.method)).c_str());
       break;
+    }
   }
-  const bool sendsBody = r.method != HttpMethod::Get && r.method != HttpMethod::Head;
+  const bool isPost = r.method == HttpMethod::Post;
   if (!r.fileFields.empty()) {
     t.mime.reset(curl_mime_init(easy));
     for (const HttpFormField& f : r.formFields) {
@@ -346,7 +350,7 @@ void HttpClient::Setup(Transfer& t) {
     curl_easy_setopt(easy, CURLOPT_READDATA, &t);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                      r.body.size ? static_cast<curl_off_t>(*r.body.size) : curl_off_t{-1});
-  } else if (sendsBody) {
+  } else if (isPost) {  // an empty body, never one read from stdin
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
   }

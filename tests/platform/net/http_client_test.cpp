@@ -74,6 +74,15 @@ class HttpClientTest : public ::testing::Test {
     s.Get(R"(/redirect-to/(.+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_redirect(req.matches[1]);
     });
+    const auto method = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("X-Seen-Method", req.method);
+      res.set_content(req.method + ":" + req.body, "text/plain");
+    };
+    s.Get("/method", method);
+    s.Post("/method", method);
+    s.Put("/method", method);
+    s.Patch("/method", method);
+    s.Delete("/method", method);
     s.Get("/hold", server.Hold());
     s.Post("/hold", server.Hold());
   }
@@ -214,6 +223,30 @@ TEST_F(HttpClientTest, RawAndStreamedBodiesArriveIntact) {
             {.url = server.Url("/echo"), .method = HttpMethod::Put, .body = HttpBody::Raw("abc")});
   EXPECT_EQ(put.Header("X-Seen-Method").value_or(""), "PUT");
   EXPECT_EQ(put.Text(), "abc");
+}
+
+TEST_F(HttpClientTest, EveryMethodArrivesAsAskedWithOrWithoutABody) {
+  struct Case {
+    HttpMethod method;
+    std::string body;  // empty: none
+  };
+  for (const Case& c :
+       {Case{HttpMethod::Get, ""}, Case{HttpMethod::Post, ""}, Case{HttpMethod::Post, "p"},
+        Case{HttpMethod::Put, "u"}, Case{HttpMethod::Patch, "a"}, Case{HttpMethod::Delete, ""},
+        Case{HttpMethod::Delete, "d"}, Case{HttpMethod::Head, ""}}) {
+    const std::string name = std::string(ToString(c.method));
+    SCOPED_TRACE(name + " " + c.body);
+    HttpRequest request{.url = server.Url("/method"), .method = c.method};
+    if (!c.body.empty()) request.body = HttpBody::Raw(c.body);
+    HttpResponse answer = Fetch(client, std::move(request));
+    EXPECT_EQ(answer.status, 200) << answer.error;
+    EXPECT_EQ(answer.Header("X-Seen-Method").value_or(""), name);
+    EXPECT_EQ(answer.Text(), c.method == HttpMethod::Head ? "" : name + ":" + c.body);
+  }
+  HttpResponse refused =
+      Fetch(client,
+            {.url = server.Url("/method"), .method = HttpMethod::Get, .body = HttpBody::Raw("x")});
+  EXPECT_EQ(refused.outcome, HttpOutcome::Error);
 }
 
 TEST_F(HttpClientTest, LineBreaksInHeadersOrFieldsAreRefusedBeforeSending) {

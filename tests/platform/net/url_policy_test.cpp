@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/form_encoding.h"
 #include "platform/net/header_safety.h"
 
 namespace pelko {
@@ -46,6 +47,19 @@ TEST(HeaderSafety, CredentialNamesAreMaskedWhateverTheirCase) {
   EXPECT_TRUE(ContainsLineBreak("a\rb"));
   EXPECT_TRUE(ContainsLineBreak("a\nb"));
   EXPECT_FALSE(ContainsLineBreak("a b"));
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+TEST(FormEncoding, SpacesBecomePlusAndEverythingOutsideTheUnreservedSetIsEscaped) {
+  EXPECT_EQ(FormEncode("Ana María+1"), "Ana+Mar%C3%ADa%2B1");
+  EXPECT_EQ(FormEncode("a&b=c/d?e#f%"), "a%26b%3Dc%2Fd%3Fe%23f%25");
+  EXPECT_EQ(FormEncode("keep-._~AZaz09"), "keep-._~AZaz09");
+  EXPECT_EQ(FormEncode(std::string("\r\n\0", 3)), "%0D%0A%00");
 }
 
 }  // namespace
