@@ -53,15 +53,23 @@ void HtmlSkeleton::CondenseRuns(std::string_view html) {
     }
     size_t end = i;
     while (end < html.size() && kRunByte[static_cast<unsigned char>(html[end])]) ++end;
-    if (readingText && end - i > 2 * kKeep + 1) {
-      const std::string_view middle = html.substr(i + kKeep, end - i - 2 * kKeep);
+    // What must stay: a character reference's name (it follows '&'), and a line feed that
+    // opens the run (<pre> and <textarea> drop the first one).
+    size_t keep = 0;
+    if (i > 0 && html[i - 1] == '&') {
+      keep = kKeep;
+    } else if (html[i] == '\n') {
+      keep = 1;
+    }
+    if (readingText && end - i > keep + 1) {
+      const std::string_view middle = html.substr(i + keep, end - i - keep);
       const bool middleHasText =
           std::any_of(middle.begin(), middle.end(), [](char m) { return !IsHtmlBlank(m); });
-      text_.append(html.substr(copied, i + kKeep - copied));
-      cuts_.push_back({text_.size(), i + kKeep});
+      text_.append(html.substr(copied, i + keep - copied));
+      cuts_.push_back({text_.size(), i + keep});
       text_.push_back(middleHasText ? 'x' : ' ');
-      cuts_.push_back({text_.size(), end - kKeep});
-      copied = end - kKeep;
+      cuts_.push_back({text_.size(), end});
+      copied = end;
     }
     i = end;
   }

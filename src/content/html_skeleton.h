@@ -1,17 +1,18 @@
 #pragma once
-// A stand-in for an HTML text that builds the same tree with far fewer bytes: long runs of
-// plain text are cut to their first and last kKeep bytes around one filler byte, so that
-// the HTML tree builder (which costs about 100 ns a byte) mostly sees markup. OriginalOffset
-// maps an offset of the skeleton back to the original text, so that source spans read from
-// the skeleton's tree can be cut out of the original.
+// A stand-in for an HTML text that builds the same tree with far fewer bytes: each run of
+// plain text is cut to one filler byte ('x', or ' ' for a blank run), so that the HTML tree
+// builder (about 100 ns a byte) mostly sees markup. OriginalOffset maps an offset of the
+// skeleton back to the original text, so that source spans read from the skeleton's tree
+// can be cut out of the original.
 //
 // A run is only cut where the tokenizer is sure to be reading text: after a '>' (or at the
-// start) with no '<', '"' or '\'' since, so never inside a tag, its name or its attribute
-// names; the bytes of a run (letters, digits, blanks, line feeds, UTF-8, harmless
-// punctuation) cannot end a comment, a CDATA section or a raw-text element, and a run that
-// holds non-blank text keeps some. Character references stay whole (kKeep exceeds the
-// longest name). What the tree builder decides from text - where it goes, whether it is
-// blank - is therefore the same for the skeleton and the original.
+// start) with no '<', '"' or '\'' since - never inside a tag, its name or its attribute
+// names, at worst inside a quoted attribute value. The bytes of a run (letters, digits,
+// blanks, line feeds, UTF-8, harmless punctuation) cannot end a comment, a CDATA section or
+// a raw-text element, and the tree builder only asks of text whether it is all blank, which
+// the filler keeps. What must survive survives: the name of a character reference (kKeep
+// bytes after '&', more than the longest name) and a line feed that opens a run (<pre>
+// drops it).
 //
 //   HtmlSkeleton skeleton(post);
 //   HtmlDocument document(skeleton.Text());

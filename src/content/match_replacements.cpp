@@ -23,7 +23,9 @@ Matches FindMatches(std::string_view text, const BracketedPattern& pattern,
   Matches matches;
   const re2::StringPiece input(text.data(), text.size());
   re2::StringPiece groups[2];
-  size_t position = 0;
+  // Every match starts with the opener; most posts hold none, and a plain search for it
+  // is cheaper than the regex over the whole text.
+  size_t position = text.find(pattern.opener);
   while (position < text.size() &&
          pattern.regex.Match(input, position, text.size(), RE2::UNANCHORED, groups, 2)) {
     const auto start = static_cast<size_t>(groups[0].data() - text.data());
@@ -31,7 +33,7 @@ Matches FindMatches(std::string_view text, const BracketedPattern& pattern,
         {std::string(groups[0].data(), groups[0].size()),
          replacementFor(std::string_view(groups[1].data(), groups[1].size()))});
     matches.starts.push_back(start);
-    position = start + std::max<size_t>(groups[0].size(), 1);
+    position = text.find(pattern.opener, start + std::max<size_t>(groups[0].size(), 1));
   }
   return matches;
 }

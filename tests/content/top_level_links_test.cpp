@@ -51,16 +51,61 @@ TEST(FindTopLevelLinks, CondensedSkeletonFindsTheSameLinksAsTheFullText) {
   const std::string words(120, 'w');
   const std::string prose = "Lorem ipsum dolor sit amet, " + std::string(100, 'e') + " (2024): fin";
   const std::string blanks(100, ' ');
-  const std::string_view pieces[] = {
-      words,      prose,       blanks,       "<a href=\"", "\">",         "<a>",      "</a>",
-      "<p>",      "</p>",      "<table>",    "<tr>",       "<td>",        "</table>", "<!--",
-      "-->",      "<title>",   "</title>",   "<textarea>", "</textarea>", "<script>", "</script>",
-      "<pre>",    "\n",        "&nbsp;",     "&",          "\"",          "'",        ">",
-      "<",        "<b>",       "</b>",       "<svg>",      "<![CDATA[",   "]]>",      "<colgroup>",
-      "<select>", "</select>", "<frameset>", "<img alt='", "<xmp>",       "</xmp>",   "<plaintext>",
-      "=",        "/"};
+  const std::string_view pieces[] = {words,
+                                     prose,
+                                     blanks,
+                                     "<a href=\"",
+                                     "\">",
+                                     "<a>",
+                                     "</a>",
+                                     "<p>",
+                                     "</p>",
+                                     "<table>",
+                                     "<tr>",
+                                     "<td>",
+                                     "</table>",
+                                     "<!--",
+                                     "-->",
+                                     "<title>",
+                                     "</title>",
+                                     "<textarea>",
+                                     "</textarea>",
+                                     "<script>",
+                                     "</script>",
+                                     "<pre>",
+                                     "\n",
+                                     "&nbsp;",
+                                     "&",
+                                     "\"",
+                                     "'",
+                                     ">",
+                                     "<",
+                                     "<b>",
+                                     "</b>",
+                                     "<svg>",
+                                     "<![CDATA[",
+                                     "]]>",
+                                     "<colgroup>",
+                                     "<select>",
+                                     "</select>",
+                                     "<frameset>",
+                                     "<img alt='",
+                                     "<xmp>",
+                                     "</xmp>",
+                                     "<plaintext>",
+                                     "=",
+                                     "/",
+                                     "&amp",
+                                     "&#",
+                                     "x",
+                                     "ab cd",
+                                     "<A>",
+                                     "<col>",
+                                     "<math>",
+                                     "</a >",
+                                     "<input type=hidden>"};
   testing::RandomMarkup random(1234);
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     const std::string html = random.Text(pieces, random.Between(1, 25));
     ASSERT_EQ(Links(html), Links(html, HtmlSkeleton::Condense::No)) << html;
   }
@@ -70,8 +115,8 @@ TEST(HtmlSkeleton, CutsLongTextRunsAndMapsOffsetsBack) {
   const std::string run(200, 'r');
   const std::string html = "<p>" + run + "</p><a title=\"" + run + "\">";
   const HtmlSkeleton skeleton(html);
-  // Only the paragraph's run is cut, to its ends around one filler byte.
-  EXPECT_EQ(skeleton.Text().size(), html.size() - (run.size() - 2 * HtmlSkeleton::kKeep - 1));
+  // Only the paragraph's run is cut, to one filler byte.
+  EXPECT_EQ(skeleton.Text().size(), html.size() - (run.size() - 1));
   const size_t closing = skeleton.Text().find("</p>");
   EXPECT_EQ(skeleton.OriginalOffset(closing), html.find("</p>"));
   EXPECT_EQ(skeleton.OriginalOffset(0), 0u);
