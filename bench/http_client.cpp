@@ -3,8 +3,6 @@
 // and the same connection reuse, so the difference is the client's own work (request
 // checks, setup of the pooled handle, the multi interface and delivery through Poll).
 
-#include "platform/engine/log.h"
-#include "platform/net/curl_handles.h"
 #include "platform/net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +10,9 @@
 
 #include <optional>
 #include <thread>
+
+#include "platform/engine/log.h"
+#include "platform/net/curl_handles.h"
 
 namespace {
 

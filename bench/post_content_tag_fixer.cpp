@@ -77,9 +77,9 @@ void Clean(benchmark::State& state, const std::vector<std::string>& posts) {
 }
 
 void BM_FixturePosts(benchmark::State& state) {
-  static const std::vector<std::string> posts = {Fixture("block_editor_post.html"),
-                                                 Fixture("page_builder_post.html"),
-                                                 Fixture("classic_post.html")};
+  static const std::vector<std::string> posts = {
+      Fixture("block_editor_post.html"), Fixture("page_builder_post.html"),
+      Fixture("classic_post.html"), Fixture("long_article_post.html")};
   Clean(state, posts);
 }
 BENCHMARK(BM_FixturePosts);

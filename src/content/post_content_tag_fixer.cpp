@@ -49,6 +49,13 @@ void RemoveAll(std::string& text, std::initializer_list<std::string_view> pieces
   for (std::string_view piece : pieces) ReplaceAllInPlace(text, piece, "");
 }
 
+// Most posts hold none of a group's pieces; one search for what they all contain skips the
+// group (none of its removals can then happen, so none can make another's piece appear).
+void RemoveAllContaining(std::string& text, std::string_view common,
+                         std::initializer_list<std::string_view> pieces) {
+  if (text.find(common) != std::string::npos) RemoveAll(text, pieces);
+}
+
 // Step 5: each top-level link, its outer HTML taken as literal text, becomes a blue rich
 // text link whose id and text are both its inner text; the address is dropped.
 std::string TopLevelLinksToRichText(std::string_view text) {
@@ -114,13 +121,15 @@ std::string PostContentTagFixer(std::string_view content) {
   // 5. Top-level links become rich text links.
   text = TopLevelLinksToRichText(text);
   // 6. Block-editor comments.
-  RemoveAll(text, {"<!-- wp:divi/placeholder -->", "<!-- wp:paragraph -->",
-                   "<!-- /wp:paragraph -->", "<!-- divi:paragraph -->", "<!-- /divi:paragraph -->",
-                   "<!-- /wp:divi/placeholder -->"});
+  RemoveAllContaining(
+      text, "<!-- ",
+      {"<!-- wp:divi/placeholder -->", "<!-- wp:paragraph -->", "<!-- /wp:paragraph -->",
+       "<!-- divi:paragraph -->", "<!-- /divi:paragraph -->", "<!-- /wp:divi/placeholder -->"});
   // 7. Page-builder shortcodes (stored as patterns with escaped brackets; they are literals).
-  RemoveAll(text,
-            {"[et_pb_section]", "[/et_pb_section]", "[et_pb_row]", "[/et_pb_row]",
-             R"([et_pb_column type="4_4"])", "[/et_pb_column]", "[et_pb_text]", "[/et_pb_text]"});
+  RemoveAllContaining(
+      text, "et_pb_",
+      {"[et_pb_section]", "[/et_pb_section]", "[et_pb_row]", "[/et_pb_row]",
+       R"([et_pb_column type="4_4"])", "[/et_pb_column]", "[et_pb_text]", "[/et_pb_text]"});
   // 8. "strong" anywhere, not only in tags, so <strong> becomes <b>.
   ReplaceAllInPlace(text, "strong", "b");
   // 9. Non-breaking spaces become line breaks.
@@ -130,8 +139,11 @@ std::string PostContentTagFixer(std::string_view content) {
   // 11. Paragraph tags.
   RemoveAll(text, {"<p>", "</p>"});
   // 12. Every spelling of a line break becomes "<br>".
-  for (std::string_view br : {"<br/> ", "<br /> ", "<br/>", "<br />"})
-    ReplaceAllInPlace(text, br, "<br>");
+  if (text.find("<br") != std::string::npos) {
+    for (std::string_view br : {"<br/> ", "<br /> ", "<br/>", "<br />"}) {
+      ReplaceAllInPlace(text, br, "<br>");
+    }
+  }
   // 13. The one entity the labels need decoded.
   ReplaceAllInPlace(text, "&gt;", ">");
   // 14. White space at the start goes; the end is left alone.

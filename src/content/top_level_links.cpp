@@ -1,5 +1,9 @@
 #include "content/top_level_links.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/html/html_document.h"
@@ -22,6 +26,48 @@ bool MayHoldALink(std::string_view html) {
     }
   }
   return false;
+}
+
+// The HTML tree builder spends time in proportion to the depth of the open elements on
+// every tag, so a post nested tens of thousands deep (no real post is) would take minutes.
+// This estimates the deepest nesting by counting the start tags of elements that need an
+// end tag against their end tags; an element whose end tag is missing keeps counting, so
+// sloppy markup errs towards a higher estimate.
+constexpr size_t kDeepestNestingParsed = 10000;
+
+bool EndTagOptionalOrVoid(std::string_view name) {
+  static constexpr std::array<std::string_view, 34> kNames = {
+      "area",  "base", "basefont", "bgsound", "br",     "col",      "embed",  "frame",    "hr",
+      "image", "img",  "input",    "isindex", "keygen", "link",     "meta",   "param",    "source",
+      "track", "wbr",  "p",        "li",      "dt",     "dd",       "option", "optgroup", "tr",
+      "td",    "th",   "tbody",    "thead",   "tfoot",  "colgroup", "caption"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+size_t EstimatedDeepestNesting(std::string_view html) {
+  std::unordered_map<std::string, size_t> open;
+  std::string name;
+  size_t depth = 0;
+  size_t deepest = 0;
+  for (size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
+    size_t at = i + 1;
+    const bool end = at < html.size() && html[at] == '/';
+    if (end) ++at;
+    if (at >= html.size() || !std::isalpha(static_cast<unsigned char>(html[at]))) continue;
+    name.clear();
+    for (; at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])); ++at) {
+      name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(html[at]))));
+    }
+    if (EndTagOptionalOrVoid(name)) continue;
+    if (!end) {
+      ++open[name];
+      deepest = std::max(deepest, ++depth);
+    } else if (auto it = open.find(name); it != open.end() && it->second > 0) {
+      --it->second;
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 // Nodes the parser made up rather than read: they carry a copy of another element's start
@@ -103,6 +149,7 @@ std::vector<TopLevelLink> FindTopLevelLinks(std::string_view html,
   std::vector<TopLevelLink> links;
   if (!MayHoldALink(html)) return links;
   const HtmlSkeleton skeleton(html, condense);
+  if (EstimatedDeepestNesting(skeleton.Text()) > kDeepestNestingParsed) return links;
   const HtmlDocument document(skeleton.Text());
   const LinkReader reader(html, skeleton, document);
   const GumboVector& top = document.Root().v.element.children;

@@ -4,7 +4,9 @@
 // HTML, start tag to end tag as written) and its inner text (the source text of the text
 // nodes inside it, comments left out, entities left as written). Links nested in other
 // elements are not reported; neither are copies the HTML parser makes of a link that was
-// left open (they have no source text of their own).
+// left open (they have no source text of their own). A text nested more than some ten
+// thousand elements deep, which no real post is, is not parsed and reports no links: the
+// parser's time grows with the square of the depth.
 //
 //   for (const TopLevelLink& link : FindTopLevelLinks(post)) {
 //     std::string_view outer = std::string_view(post).substr(link.begin, link.end - link.begin);

@@ -79,7 +79,8 @@ std::string ReadFixture(const std::string& name) {
 }
 
 TEST(PostContentTagFixer, WholeWordPressPostsCleanToWhatTheFeedShows) {
-  for (const char* post : {"block_editor_post", "page_builder_post", "classic_post"}) {
+  for (const char* post :
+       {"block_editor_post", "page_builder_post", "classic_post", "long_article_post"}) {
     const std::string html = ReadFixture(std::string(post) + ".html");
     ASSERT_FALSE(html.empty()) << post;
     EXPECT_EQ(PostContentTagFixer(html), ReadFixture(std::string(post) + ".txt")) << post;

@@ -111,6 +111,16 @@ TEST(FindTopLevelLinks, CondensedSkeletonFindsTheSameLinksAsTheFullText) {
   }
 }
 
+TEST(FindTopLevelLinks, LeavesAbsurdlyDeepNestingUnparsedButKeepsDeepRealMarkup) {
+  std::string deep = "<a>top</a>";
+  for (int i = 0; i < 20000; ++i) deep += "<div>";
+  EXPECT_TRUE(Links(deep).empty());
+  // Thousands of closed blocks and unclosed paragraphs are nothing unusual.
+  std::string wide = "<a>top</a>";
+  for (int i = 0; i < 12000; ++i) wide += "<div><p>x<span>y</span></div><p>z";
+  EXPECT_EQ(Links(wide), (std::vector<SeenLink>{{"<a>top</a>", "top"}}));
+}
+
 TEST(HtmlSkeleton, CutsLongTextRunsAndMapsOffsetsBack) {
   const std::string run(200, 'r');
   const std::string html = "<p>" + run + "</p><a title=\"" + run + "\">";
