@@ -214,8 +214,30 @@ ReadStatus ReadEnum(const json::value& in, E& out, ReadHooks* hooks) {
   return {};
 }
 
+// Scenes may write a small record as an array of its fields in declaration order:
+// "localScale": [1, 1, 1], "color": [1, 0, 0, 1].
+template <typename T>
+ReadStatus ReadRecordFromArray(const json::array& array, T& out, ReadHooks* hooks) {
+  constexpr std::size_t count = boost::mp11::mp_size<Fields<T>>::value;
+  if (array.size() > count) {
+    return FieldError{{}, "expected at most " + std::to_string(count) + " elements"};
+  }
+  ReadStatus status;
+  std::size_t index = 0;
+  boost::mp11::mp_for_each<Fields<T>>([&](auto field) {
+    if (status || index >= array.size()) return;
+    status = Read(array[index], out.*field.pointer, hooks);
+    if (status) PrefixIndex(*status, index);
+    ++index;
+  });
+  return status;
+}
+
 template <typename T>
 ReadStatus ReadRecord(const json::value& in, T& out, ReadHooks* hooks) {
+  if (const json::array* array = in.if_array(); array && hooks) {
+    return ReadRecordFromArray(*array, out, hooks);
+  }
   const json::object* object = in.if_object();
   if (!object) return Mismatch("an object", in);
   ReadStatus status;

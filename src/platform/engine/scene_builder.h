@@ -8,7 +8,8 @@
 //       {
 //         "name": "Canvas", "active": true, "layer": 5, "tag": "",   // all optional
 //         "components": [
-//           {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 1, "z": 0}}},
+//           {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 1, "z": 0},
+//                                            "localScale": [2, 2, 1]}},  // fields in order
 //           {"type": "Door", "enabled": true,
 //            "fields": {
 //              "speed": 2.5, "state": "Closed",                   // enums by name or number

@@ -116,7 +116,7 @@ constexpr const char* kDoorScene = R"({
         }}
       ]},
       {"name": "Title", "components": [
-        {"type": "Transform", "fields": {"localPosition": {"x": 1, "y": 2}}},
+        {"type": "Transform", "fields": {"localPosition": {"x": 1, "y": 2}, "localScale": [2, 3]}},
         {"type": "SceneLabel", "enabled": false, "fields": {"text": "Puerta"}}
       ]},
       {"name": "Panel", "active": false, "tag": "panel"}
@@ -141,6 +141,7 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndBindingsFromTheFile) {
   ASSERT_NE(door, nullptr);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(root->Find("Title")->transform().localPosition, (Vec3{1, 2, 0}));
+  EXPECT_EQ(root->Find("Title")->transform().localScale, (Vec3{2, 3, 1}));
   EXPECT_FALSE(title->enabled());
   EXPECT_EQ(door->speed, 2.5f);
   EXPECT_EQ(door->state, DoorState::Open);
@@ -218,6 +219,10 @@ TEST_F(SceneLoaderTest, ABrokenSceneFailsNamingFileObjectAndFieldAndLeavesNothin
             "fields": {"onOpened": [{"target": "Root", "component": "SceneLabel",
             "operation": "SetText", "argument": true}]}}]}])",
        {"field 'onOpened[0]'", "no operation 'SetText' taking a bool"}},
+      {"record as a too long array",
+       R"([{"name": "Root", "components": [{"type": "Transform",
+            "fields": {"localScale": [1, 2, 3, 4]}}]}])",
+       {"field 'localScale'", "expected at most 3 elements"}},
       {"missing asset",
        R"([{"name": "Root", "components": [
             {"type": "SceneDoor", "fields": {"icon": "missing/door.png"}}]}])",
