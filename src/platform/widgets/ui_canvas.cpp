@@ -63,6 +63,15 @@ void UiCanvas::OnDisable() {
   if (UiSystem* system = UiSystem::Find(Engine::Current())) system->RemoveCanvas(*this);
 }
 
+Rect UiCanvas::PixelAdjustRect(RectTransform& rect) {
+  const auto corners = rect.GetWorldCorners();
+  const Vec3 low = InverseTransformPoint(
+      rect, {std::round(corners[0].x), std::round(corners[0].y), corners[0].z});
+  const Vec3 high = InverseTransformPoint(
+      rect, {std::round(corners[2].x), std::round(corners[2].y), corners[2].z});
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
 float CanvasScaler::ScaleFor(Vec2 screenSize) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;

@@ -36,6 +36,9 @@ class UiCanvas : public Behaviour {
   // Applies the scaler and puts the root rectangle over the whole screen. Run by the UI
   // layout pass each frame and when the canvas is enabled.
   void UpdateRootRect();
+  // The rectangle's local rect with its corners moved to whole screen pixels (what the
+  // screen will cover when it draws it), in the rectangle's own units.
+  [[nodiscard]] static Rect PixelAdjustRect(RectTransform& rect);
   // The canvas an object is drawn on: the nearest enabled UiCanvas above it, or null.
   [[nodiscard]] static UiCanvas* Of(const GameObject& object);
 

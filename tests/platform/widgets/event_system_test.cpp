@@ -191,6 +191,32 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestAncestorThatHandlesThem) {
   EXPECT_EQ(log, (std::vector<std::string>{"List.scroll"}));
 }
 
+TEST_F(EventSystemTest, TouchesTapAndDragLikeThePointerAndLeaveOnRelease) {
+  GameObject& pad = MakeImageRect("Pad", canvas, {0, 0, 300, 300});
+  Record(pad);
+  const auto touch = [this](TouchPhase phase, Vec2 at) {
+    Touch finger;
+    finger.fingerId = 3;
+    finger.position = at;
+    finger.phase = phase;
+    InputFeed::SetTouches({finger});
+    pointer.Step();
+  };
+  touch(TouchPhase::Began, {100, 100});
+  touch(TouchPhase::Ended, {100, 100});
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Pad.enter", "Pad.down", "Pad.up", "Pad.click", "Pad.exit"}));
+  log.clear();
+  touch(TouchPhase::Began, {100, 100});
+  touch(TouchPhase::Moved, {100, 120});
+  touch(TouchPhase::Moved, {100, 140});
+  touch(TouchPhase::Ended, {100, 140});
+  InputFeed::SetTouches({});
+  EXPECT_EQ(log, (std::vector<std::string>{"Pad.enter", "Pad.down", "Pad.begin", "Pad.drag",
+                                           "Pad.drag", "Pad.up", "Pad.end", "Pad.exit"}));
+  EXPECT_EQ(system.Pointer(3), nullptr);
+}
+
 TEST_F(EventSystemTest, HoverEntersAndExitsTheChainOfObjectsUnderThePointer) {
   GameObject& panel = MakeImageRect("Panel", canvas, {0, 0, 300, 300});
   Record(panel);

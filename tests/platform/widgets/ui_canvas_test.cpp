@@ -77,6 +77,18 @@ TEST(UiCanvas, UnitsAreScaledToPixelsAroundTheScreenOrigin) {
   EXPECT_FLOAT_EQ(onScreen.height, 80);
 }
 
+TEST(UiCanvas, PixelAdjustedRectCoversWholeScreenPixels) {
+  Engine engine;
+  GameObject& root = MakeCanvas();
+  root.GetComponent<UiCanvas>()->scaleFactor = 0.5f;
+  GameObject& box = MakeRect("Box", root, {11, 21, 101, 41});  // 5.5, 10.5 .. 56, 31 px
+  engine.Step(Engine::kDefaultStep);
+  const Rect adjusted = UiCanvas::PixelAdjustRect(RectOf(box));
+  EXPECT_FLOAT_EQ(adjusted.x, 1);  // 5.5 px rounds to 6 px: 12 units from 11
+  EXPECT_FLOAT_EQ(adjusted.width, 100);
+  EXPECT_FLOAT_EQ(adjusted.height, 40);
+}
+
 TEST(CanvasGroup, AlphaAndSwitchesFoldThroughAncestorsUpToAnIgnoringGroup) {
   Engine engine;
   GameObject& root = MakeCanvas();
