@@ -55,7 +55,13 @@ void EventSystem::Start() {
 
 void EventSystem::OnDisable() {
   for (auto& [id, data] : pointers_) EndPointer(data);
-  pointers_.clear();
+  // A handler may hide the event system while Update walks the pointers: forget them
+  // once that walk is over.
+  if (processing_) {
+    forgetPointers_ = true;
+  } else {
+    pointers_.clear();
+  }
   SetSelectedGameObject(nullptr);
 }
 
@@ -86,11 +92,15 @@ bool EventSystem::IsPointerOverGameObject() const {
 
 void EventSystem::Update() {
   if (Current() != this) return;
+  processing_ = true;
   if (Input::touchCount() > 0) {
     ProcessTouches();
   } else {
     ProcessMouse();
   }
+  processing_ = false;
+  if (forgetPointers_) pointers_.clear();
+  forgetPointers_ = false;
 }
 
 void EventSystem::ProcessMouse() {
@@ -104,9 +114,10 @@ void EventSystem::ProcessMouse() {
   data.pointerCurrentRaycast = hit;
 
   ProcessPress(data, hit, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+  if (!isActiveAndEnabled()) return;
   HandleEnterExit(data, hit);
-  if (Input::GetMouseButton(0)) ProcessDrag(data);
-  ProcessScroll(data, hit);
+  if (Input::GetMouseButton(0) && isActiveAndEnabled()) ProcessDrag(data);
+  if (isActiveAndEnabled()) ProcessScroll(data, hit);
 }
 
 void EventSystem::ProcessTouches() {
@@ -123,12 +134,15 @@ void EventSystem::ProcessTouches() {
     GameObject* hit = UiRaycaster::Raycast(touch.position);
     data.pointerCurrentRaycast = hit;
     ProcessPress(data, hit, pressed || fresh, released, true);
+    if (!isActiveAndEnabled()) return;
     if (released) {
       pointers_.erase(touch.fingerId);
       continue;
     }
     HandleEnterExit(data, hit);
+    if (!isActiveAndEnabled()) return;
     ProcessDrag(data);
+    if (!isActiveAndEnabled()) return;
   }
 }
 
@@ -142,6 +156,7 @@ void EventSystem::ProcessPress(PointerEventData& data, GameObject* hit, bool pre
     data.pressPosition = data.position;
     DeselectIfSelectionChanged(hit);
     if (isTouch) HandleEnterExit(data, hit);
+    if (!isActiveAndEnabled()) return;
 
     GameObject* pressedObject = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
@@ -161,10 +176,11 @@ void EventSystem::ProcessPress(PointerEventData& data, GameObject* hit, bool pre
         data.pointerDrag.Get(),
         [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
   }
-  if (!released) return;
+  if (!released || !isActiveAndEnabled()) return;
 
   ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
                                             [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  if (!isActiveAndEnabled()) return;
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   if (GameObject* pressedObject = data.pointerPress.Get();
       pressedObject && pressedObject == clickHandler && data.eligibleForClick) {

@@ -68,6 +68,8 @@ class EventSystem : public Behaviour {
 
   Ref<GameObject> currentSelected_;
   bool selecting_ = false;
+  bool processing_ = false;
+  bool forgetPointers_ = false;
   std::uint64_t enabledStamp_ = 0;
   std::map<int, PointerEventData> pointers_;
 

@@ -260,6 +260,22 @@ TEST_F(EventSystemTest, HidingTheEventSystemEndsADragAndClearsTheSelection) {
   EXPECT_FALSE(button.hasSelection());
 }
 
+TEST_F(EventSystemTest, ClickThatHidesTheEventSystemEndsThePressCleanly) {
+  GameObject& target = MakeImageRect("Target", canvas, {0, 0, 100, 100});
+  auto& button = target.AddComponent<Button>();
+  int clicks = 0;
+  button.onClick.AddListener([&] {
+    ++clicks;
+    events.SetActive(false);
+  });
+  pointer.Click({50, 50});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(system.Pointer(PointerEventData::kMousePointerId), nullptr);
+  events.SetActive(true);
+  pointer.Click({50, 50});
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(EventSystemTest, CurrentIsTheMostRecentlyEnabledEventSystem) {
   GameObject& second = GameObject::Create("Second");
   auto& other = second.AddComponent<EventSystem>();
