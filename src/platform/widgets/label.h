@@ -42,6 +42,9 @@ class Label : public Graphic {
   [[nodiscard]] float PreferredSize(int axis) const override;
   // The request the measurer sees for this label; the screen lays out lines with it.
   [[nodiscard]] TextMeasureRequest MeasureRequest(float wrapWidth) const;
+  // MeasureText of MeasureRequest(wrapWidth), remembered while nothing it depends on
+  // changes (layout asks for the same sizes several times a frame).
+  [[nodiscard]] Vec2 Measure(float wrapWidth) const;
 
   BOOST_DESCRIBE_NESTED_ENUM(HorizontalOverflow, Wrap, Overflow)
   BOOST_DESCRIBE_NESTED_ENUM(VerticalOverflow, Truncate, Overflow)
@@ -50,6 +53,19 @@ class Label : public Graphic {
                        (text, font, fontSize, fontStyle, lineSpacing, richText, alignment,
                         horizontalOverflow, verticalOverflow, SetText),
                        (), ())
+
+ private:
+  struct Measured {
+    std::string text, font;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 0;
+    bool richText = false;
+    float wrapWidth = -1;
+    std::uint64_t generation = 0;
+    Vec2 size;
+  };
+  mutable Measured measured_[2];  // unwrapped and wrapped: layout asks for both
 };
 
 class RichLabel : public Label {

@@ -8,39 +8,46 @@
 namespace pelko {
 
 namespace {
-template <typename Read>
-float Fold(const RectTransform& rect, float fallback, Read read) {
-  float best = fallback;
-  int bestPriority = -1000000;
+// One property folded over the elements: the highest priority with a value set wins, ties
+// take the largest.
+struct Folded {
+  float value;
+  int priority = -1000000;
+  void Add(float candidate, int candidatePriority) {
+    if (candidate < 0) return;
+    if (candidatePriority > priority) {
+      value = candidate;
+      priority = candidatePriority;
+    } else if (candidatePriority == priority) {
+      value = std::max(value, candidate);
+    }
+  }
+};
+}  // namespace
+
+LayoutSizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+  Folded min{0}, preferred{0}, flexible{0};
   for (const auto& component : rect.gameObject().components()) {
     auto* element = dynamic_cast<ILayoutElement*>(component.get());
     if (!element || !component->isActiveAndEnabled()) continue;
-    const float value = read(*element);
-    if (value < 0) continue;
     const int priority = element->LayoutPriority();
-    if (priority > bestPriority) {
-      best = value;
-      bestPriority = priority;
-    } else if (priority == bestPriority) {
-      best = std::max(best, value);
-    }
+    min.Add(element->MinSize(axis), priority);
+    preferred.Add(element->PreferredSize(axis), priority);
+    flexible.Add(element->FlexibleSize(axis), priority);
   }
-  return best;
+  return {min.value, std::max(min.value, preferred.value), flexible.value};
 }
-}  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-  return Fold(rect, 0, [axis](const ILayoutElement& e) { return e.MinSize(axis); });
+  return GetSizes(rect, axis).min;
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-  const float preferred =
-      Fold(rect, 0, [axis](const ILayoutElement& e) { return e.PreferredSize(axis); });
-  return std::max(GetMinSize(rect, axis), preferred);
+  return GetSizes(rect, axis).preferred;
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-  return Fold(rect, 0, [axis](const ILayoutElement& e) { return e.FlexibleSize(axis); });
+  return GetSizes(rect, axis).flexible;
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {

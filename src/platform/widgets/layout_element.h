@@ -61,9 +61,16 @@ class LayoutElement : public Behaviour, public ILayoutElement {
 
 class RectTransform;
 
+// The folded sizes of an object on one axis.
+struct LayoutSizes {
+  float min = 0, preferred = 0, flexible = 0;
+};
+
 // Reads the folded sizes of an object (see the header comment). Min and flexible default
 // to 0; preferred is never below min.
 struct LayoutUtility {
+  // All three in one walk over the object's components.
+  [[nodiscard]] static LayoutSizes GetSizes(const RectTransform& rect, int axis);
   [[nodiscard]] static float GetMinSize(const RectTransform& rect, int axis);
   [[nodiscard]] static float GetPreferredSize(const RectTransform& rect, int axis);
   [[nodiscard]] static float GetFlexibleSize(const RectTransform& rect, int axis);

@@ -77,8 +77,8 @@ HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::Siz
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   ChildSizes sizes{};
   if (control) {
-    sizes = {LayoutUtility::GetMinSize(child, axis), LayoutUtility::GetPreferredSize(child, axis),
-             LayoutUtility::GetFlexibleSize(child, axis)};
+    const LayoutSizes folded = LayoutUtility::GetSizes(child, axis);
+    sizes = {folded.min, folded.preferred, folded.flexible};
   } else {
     const float now = AxisOf(child.size(), axis);
     sizes = {now, now, 0};

@@ -124,10 +124,11 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
-  if (data.button != PointerEventData::InputButton::Left || !content.Get()) return;
+  RectTransform* moved = content.Get();
+  if (data.button != PointerEventData::InputButton::Left || !moved) return;
   UpdateBounds();
   pointerStartCursor_ = LocalCursor(data.position);
-  contentStartPosition_ = content->anchoredPosition;
+  contentStartPosition_ = moved->anchoredPosition;
   dragging_ = true;
 }
 

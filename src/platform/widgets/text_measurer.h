@@ -8,6 +8,7 @@
 //   Vec2 size = MeasureText({.text = "Hola", .fontSize = 40});
 
 #include <boost/describe.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ using TextMeasurer = std::function<Vec2(const TextMeasureRequest&)>;
 
 // An empty function restores the estimate.
 void SetTextMeasurer(TextMeasurer measurer);
+// Changes whenever a measurer is installed, so cached measurements can tell they are old.
+[[nodiscard]] std::uint64_t TextMeasurerGeneration();
 [[nodiscard]] Vec2 MeasureText(const TextMeasureRequest& request);
 [[nodiscard]] Vec2 EstimateTextSize(const TextMeasureRequest& request);
 

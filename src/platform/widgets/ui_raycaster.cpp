@@ -29,17 +29,20 @@ std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
     WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
       auto* rect = dynamic_cast<RectTransform*>(&object.transform());
       if (!rect) return true;
-      const bool inside = rect->ContainsScreenPoint(screen);
-      if (inside) {
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-          if (graphic->raycastTarget && graphic->isActiveAndEnabled() &&
-              CanvasGroup::EffectiveBlocksRaycasts(object)) {
-            hits.push_back(graphic);
-            break;
-          }
+      Graphic* target = nullptr;
+      for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->raycastTarget && graphic->isActiveAndEnabled()) {
+          target = graphic;
+          break;
         }
       }
-      return inside || !ClipsChildren(object);
+      const bool clips = ClipsChildren(object);
+      if (!target && !clips) return true;  // nothing here to hit or to clip with
+      const bool inside = rect->ContainsScreenPoint(screen);
+      if (inside && target && CanvasGroup::EffectiveBlocksRaycasts(object)) {
+        hits.push_back(target);
+      }
+      return inside || !clips;
     });
   }
   std::reverse(hits.begin(), hits.end());
