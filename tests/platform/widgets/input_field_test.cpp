@@ -36,6 +36,9 @@ class InputFieldTest : public ::testing::Test {
   }
   [[nodiscard]] const std::string& Shown() const { return field.textComponent->text; }
 
+  // Declared before the engine: its teardown ends the edit, which still reports here.
+  std::vector<std::string> changes;
+  std::vector<std::string> ends;
   Engine engine;
   GameObject& events = GameObject::Create("EventSystem");
   EventSystem& system = events.AddComponent<EventSystem>();
@@ -44,8 +47,6 @@ class InputFieldTest : public ::testing::Test {
   InputField& field = object.AddComponent<InputField>();
   GameObject& elsewhere = MakeImageRect("Elsewhere", canvas, {600, 600, 100, 100});
   Pointer pointer{engine};
-  std::vector<std::string> changes;
-  std::vector<std::string> ends;
 };
 
 TEST_F(InputFieldTest, PressFocusesTypingEditsAndReturnEndsTheEditOnce) {
