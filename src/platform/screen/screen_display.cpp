@@ -1,0 +1,53 @@
+#include "platform/screen/screen_display.h"
+
+#include "platform/screen/font_text_measurer.h"
+#include "platform/widgets/screen_size.h"
+
+namespace pelko {
+
+namespace {
+ScreenDisplay*& CurrentSlot() {
+  static ScreenDisplay* current = nullptr;
+  return current;
+}
+}  // namespace
+
+ScreenDisplay::ScreenDisplay(Engine& engine, int width, int height)
+    : engine_(engine), canvas_(width, height), renderer_(canvas_) {
+  Screen::SetResolution(canvas_.width(), canvas_.height());
+  InstallFontTextMeasurer();
+  drawHook_ = engine_.AddHook(FrameHook::Draw, [this] { DrawNow(); });
+  endHook_ = engine_.AddHook(FrameHook::EndOfFrame, [this] { ServeCaptures(); });
+  previous_ = CurrentSlot();
+  CurrentSlot() = this;
+}
+
+ScreenDisplay::~ScreenDisplay() {
+  engine_.RemoveHook(drawHook_);
+  engine_.RemoveHook(endHook_);
+  if (CurrentSlot() == this) CurrentSlot() = previous_;
+}
+
+ScreenDisplay* ScreenDisplay::Current() {
+  return CurrentSlot();
+}
+
+void ScreenDisplay::DrawNow() {
+  renderer_.Draw(engine_);
+  ++framesDrawn_;
+}
+
+void ScreenDisplay::RequestCapture(CaptureCallback callback) {
+  if (callback) captures_.push_back(std::move(callback));
+}
+
+void ScreenDisplay::ServeCaptures() {
+  if (captures_.empty()) return;
+  // A callback may ask for the next frame's picture; that one waits for the next frame.
+  std::vector<CaptureCallback> due = std::move(captures_);
+  captures_.clear();
+  TexturePtr shot = canvas_.Capture();
+  for (CaptureCallback& callback : due) callback(shot);
+}
+
+}  // namespace pelko

@@ -1,0 +1,285 @@
+#include "platform/screen/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/clock.h"
+#include "platform/screen/font_text_measurer.h"
+#include "platform/widgets/dropdown.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/input_field.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/mask.h"
+#include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_canvas.h"
+#include "platform/widgets/ui_raycaster.h"
+#include "platform/widgets/ui_system.h"
+#include "platform/widgets/utf8.h"
+
+namespace pelko {
+
+namespace {
+
+constexpr float kRadiansToDegrees = 57.2957795f;
+constexpr double kCaretBlinkSeconds = 0.53;
+
+// Where an object's rectangle lands in the framebuffer.
+struct Placement {
+  Quad quad;        // unturned rectangle and the turn about its centre
+  Rect bounds;      // axis-aligned box around the turned quad
+  float scale = 1;  // framebuffer pixels per local unit
+};
+
+Placement PlacementOf(RectTransform& rect, float screenHeight) {
+  const std::array<Vec3, 4> c = rect.GetWorldCorners();
+  const Vec2 across{c[3].x - c[0].x, c[3].y - c[0].y};
+  const Vec2 up{c[1].x - c[0].x, c[1].y - c[0].y};
+  const float width = across.Length();
+  const float height = up.Length();
+  const Vec2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+  Placement placement;
+  placement.quad.rect = {centre.x - width / 2, screenHeight - centre.y - height / 2, width, height};
+  // Counter-clockwise in y-up world space is clockwise-negative on the canvas.
+  float degrees = width > 0 ? -std::atan2(across.y, across.x) * kRadiansToDegrees : 0;
+  if (std::abs(degrees) < 0.01f) degrees = 0;
+  placement.quad.rotation = degrees;
+  placement.bounds = FromBottomLeft(rect.ScreenRect(), screenHeight);
+  const Rect local = rect.rect();
+  if (local.width > 0) {
+    placement.scale = width / local.width;
+  } else if (local.height > 0) {
+    placement.scale = height / local.height;
+  } else if (UiCanvas* canvas = UiCanvas::Of(rect.gameObject())) {
+    placement.scale = canvas->rootCanvas().scaleFactor;
+  }
+  return placement;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x);
+  const float y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width);
+  const float y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+HorizontalAlign HorizontalOf(TextAnchor anchor) {
+  const float f = AnchorFraction(anchor, 0);
+  return f < 0.25f ? HorizontalAlign::Left
+                   : (f > 0.75f ? HorizontalAlign::Right : HorizontalAlign::Center);
+}
+
+VerticalAlign VerticalOf(TextAnchor anchor) {
+  const float f = AnchorFraction(anchor, 1);
+  return f > 0.75f ? VerticalAlign::Top
+                   : (f < 0.25f ? VerticalAlign::Bottom : VerticalAlign::Middle);
+}
+
+TextSettings SettingsOf(const Label& label, const Rect& box, float scale, Color color) {
+  TextSettings settings;
+  settings.style.face = FaceOf(label.fontStyle);
+  settings.style.color = color;
+  settings.style.size = static_cast<float>(label.fontSize) * scale;
+  settings.rich = label.richText;
+  settings.wrapWidth =
+      label.horizontalOverflow == Label::HorizontalOverflow::Wrap ? std::max(1.0f, box.width) : 0;
+  settings.lineSpacing = label.lineSpacing;
+  settings.horizontal = HorizontalOf(label.alignment);
+  settings.vertical = VerticalOf(label.alignment);
+  settings.truncate = label.verticalOverflow == Label::VerticalOverflow::Truncate;
+  return settings;
+}
+
+// Where a block of `size` sits in `box` under the label's alignment.
+Vec2 AlignedOrigin(const Rect& box, Vec2 size, TextAnchor anchor) {
+  const float fx = AnchorFraction(anchor, 0);
+  const float fy = 1 - AnchorFraction(anchor, 1);  // 0 top, 1 bottom on the canvas
+  return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};
+}
+
+bool HasChildNamed(const GameObject& object, std::string_view name) {
+  for (const auto& child : object.children()) {
+    if (child->name() == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(Canvas& canvas) : canvas_(canvas), text_(canvas) {}
+
+void UiRenderer::Draw(Engine& engine) {
+  canvas_.BeginFrame();
+  text_.BeginFrame();
+  canvas_.Clear(background);
+  visibleTexts_.clear();
+  clippers_.clear();
+  UiSystem* system = UiSystem::Find(engine);
+  if (!system) return;
+  for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
+    WalkUiTree(
+        root->gameObject(), [this](GameObject& object) { return Enter(object); },
+        [this](GameObject& object) { Exit(object); });
+  }
+}
+
+bool UiRenderer::Enter(GameObject& object) {
+  auto* rect = dynamic_cast<RectTransform*>(&object.transform());
+  if (!rect) return true;
+  // A group faded out hides everything under it; nothing there can show.
+  const auto* group = object.GetComponent<CanvasGroup>();
+  if (group && group->isActiveAndEnabled() && CanvasGroup::EffectiveAlpha(object) <= 0) {
+    return false;
+  }
+  const auto screenHeight = static_cast<float>(canvas_.height());
+  const Placement placement = PlacementOf(*rect, screenHeight);
+  const auto* mask = object.GetComponent<Mask>();
+  const bool hideOwnGraphic = mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic;
+  for (Graphic* graphic : object.GetComponents<Graphic>()) {
+    if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
+    if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+      DrawImage(*image, placement.quad);
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
+      DrawRawImage(*raw, placement.quad);
+    } else if (const auto* label = dynamic_cast<const Label*>(graphic)) {
+      DrawLabel(*label, placement.bounds, placement.scale);
+    }
+  }
+  if (const auto* field = object.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
+    DrawCaret(*field);
+  }
+  if (const auto* dropdown = object.GetComponent<Dropdown>();
+      dropdown && dropdown->isActiveAndEnabled() && !HasChildNamed(object, "Arrow")) {
+    const Label* caption = dropdown->captionText.Get();
+    DrawDropdownArrow(placement.bounds, placement.scale,
+                      caption ? caption->EffectiveColor() : Color{0.2f, 0.2f, 0.2f, 1});
+  }
+  if (ClipsChildren(object)) {
+    canvas_.PushClip(placement.bounds);
+    clippers_.push_back(&object);
+    // Nothing of a viewport scrolled entirely out of the clip can show.
+    if (Intersect(canvas_.clip(), placement.bounds).width <= 0) {
+      canvas_.PopClip();
+      clippers_.pop_back();
+      return false;
+    }
+  }
+  return true;
+}
+
+void UiRenderer::Exit(GameObject& object) {
+  if (!clippers_.empty() && clippers_.back() == &object) {
+    canvas_.PopClip();
+    clippers_.pop_back();
+  }
+}
+
+void UiRenderer::DrawImage(const Image& image, const Quad& quad) {
+  const Color color = image.EffectiveColor();
+  if (color.a <= 0) return;
+  const SpritePtr& sprite = image.activeSprite();
+  Quad target = quad;
+  if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
+    target.rect = FitPreservingAspect(quad.rect, sprite->rect.width, sprite->rect.height);
+  }
+  // Horizontal and vertical fills show a share of the rectangle from their origin edge.
+  bool clipped = false;
+  if (image.type == Image::Type::Filled && quad.rotation == 0) {
+    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (amount <= 0) return;
+    Rect shown = target.rect;
+    if (image.fillMethod == Image::FillMethod::Horizontal) {
+      shown.width *= amount;
+      if (image.fillOrigin == 1) shown.x = target.rect.x + target.rect.width - shown.width;
+      clipped = true;
+    } else if (image.fillMethod == Image::FillMethod::Vertical) {
+      shown.height *= amount;
+      if (image.fillOrigin == 0) shown.y = target.rect.y + target.rect.height - shown.height;
+      clipped = true;
+    }
+    if (clipped) canvas_.PushClip(shown);
+  }
+  if (!sprite || !sprite->texture) {
+    canvas_.FillRect(target, color);
+  } else if (image.type == Image::Type::Sliced && quad.rotation == 0) {
+    canvas_.DrawSlicedSprite(*sprite, target.rect, color);
+  } else {
+    canvas_.DrawSprite(*sprite, target, color);
+  }
+  if (clipped) canvas_.PopClip();
+}
+
+void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad) {
+  const Color color = image.EffectiveColor();
+  if (color.a <= 0) return;
+  if (!image.texture) {
+    canvas_.FillRect(quad, color);
+    return;
+  }
+  const Rect source = SourceRectFromUv(image.uvRect, *image.texture);
+  canvas_.DrawTexture(image.texture, quad, color, &source);
+}
+
+void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
+  const Color color = label.EffectiveColor();
+  if (color.a <= 0 || label.text.empty()) return;
+  const Rect screen{0, 0, static_cast<float>(canvas_.width()),
+                    static_cast<float>(canvas_.height())};
+  const Rect open = Intersect(canvas_.clip(), screen);
+  const TextSettings settings = SettingsOf(label, box, scale, color);
+  const DrawnText drawn = text_.Draw(label.text, box, settings);
+  const Vec2 shown{drawn.size.x,
+                   settings.truncate ? std::min(drawn.size.y, box.height) : drawn.size.y};
+  const Vec2 origin = AlignedOrigin(box, shown, label.alignment);
+  const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
+  if (visible.width <= 0 || visible.height <= 0) return;
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
+                           label.richText ? StripRichTextTags(label.text) : label.text, visible});
+}
+
+void UiRenderer::DrawCaret(const InputField& field) {
+  const Label* label = field.textComponent.Get();
+  if (!field.isFocused() || field.readOnly || !label || !label->isActiveAndEnabled()) return;
+  if (std::fmod(Time::unscaledTime(), 2 * kCaretBlinkSeconds) >= kCaretBlinkSeconds) return;
+  auto* rect = label->rectTransform();
+  if (!rect) return;
+  const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
+  const Rect& box = placement.bounds;
+  Color color = label->EffectiveColor();
+  if (color.a <= 0) return;
+  TextSettings settings = SettingsOf(*label, box, placement.scale, color);
+  settings.rich = false;
+  const std::string shown = field.displayText();
+  const std::string before =
+      shown.substr(0, Utf8Offset(shown, static_cast<std::size_t>(field.caretPosition())));
+  TextLayouter& layouter = text_.layouter();
+  const TextLayout whole = layouter.Layout(shown, settings);
+  const TextLayout prefix = layouter.Layout(before, settings);
+  const FontMetrics metrics =
+      layouter.fonts().Metrics(settings.style.face, FontCache::PixelSize(settings.style.size));
+  const float lineHeight = static_cast<float>(metrics.lineSkip) * settings.lineSpacing;
+  const std::size_t line = prefix.lines.empty() ? 0 : prefix.lines.size() - 1;
+  const float lineWidth = line < whole.lines.size() ? whole.lines[line].width : 0;
+  const float intoLine = prefix.lines.empty() ? 0 : prefix.lines[line].width;
+  const float lineTop =
+      line < whole.lines.size() ? whole.lines[line].y : static_cast<float>(line) * lineHeight;
+  const Vec2 blockSize{lineWidth, std::max(whole.size.y, lineHeight)};
+  const Vec2 lineOrigin = AlignedOrigin(box, blockSize, label->alignment);
+  const float width = std::max(1.0f, std::round(2 * placement.scale));
+  canvas_.FillRect(Rect{lineOrigin.x + intoLine, lineOrigin.y + lineTop, width, lineHeight}, color);
+}
+
+void UiRenderer::DrawDropdownArrow(const Rect& box, float scale, Color color) {
+  if (color.a <= 0 || box.height <= 0) return;
+  const float size = std::min(box.height * 0.4f, 28 * scale);
+  const Rect area{box.x + box.width - box.height * 0.8f, box.y, box.height * 0.6f, box.height};
+  TextSettings settings;
+  settings.style.color = color;
+  settings.style.size = size;
+  settings.rich = false;
+  settings.horizontal = HorizontalAlign::Center;
+  settings.vertical = VerticalAlign::Middle;
+  text_.Draw("\xE2\x96\xBC", area, settings);  // ▼
+}
+
+}  // namespace pelko

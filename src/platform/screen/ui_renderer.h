@@ -1,0 +1,74 @@
+#pragma once
+// Draws the user-interface trees of an engine into a framebuffer, in the order hit testing
+// reads them (ui_raycaster.h): root canvases by sortingOrder, within a canvas each parent
+// before its children and siblings in order, so what is drawn last is what takes a click.
+//
+// Per object: its rectangle's world corners give the quad (canvas scale, local scale and
+// rotation included; a picture turned by -90° is drawn turned). Images draw their active
+// sprite (simple, sliced, preserve-aspect, horizontal and vertical fills) or a flat panel;
+// raw images their texture region; labels their text (wrapping, alignment, rich-text tags)
+// at fontSize × the rectangle's scale. Colours are the graphics' EffectiveColor(), which
+// already carries the canvas groups' opacity; a subtree whose groups fade it out entirely
+// is skipped. An enabled Mask or RectMask2D clips its children to its rectangle (a Mask
+// without showMaskGraphic draws nothing itself). What the model has no graphic for is drawn
+// here: the caret of a focused input field and the arrow of a drop-down.
+//
+// Every label that shows (active, inside the screen, not clipped away, alpha above zero)
+// is remembered with its text and the part of it on screen, for tours and tests.
+//
+//   UiRenderer renderer(canvas);
+//   renderer.Draw(engine);                          // after the layout pass
+//   for (const VisibleText& t : renderer.visibleTexts()) std::puts(t.text.c_str());
+//
+// Bound to one canvas; frame-loop thread only.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/screen/canvas.h"
+#include "platform/screen/text_renderer.h"
+
+namespace pelko {
+
+class Image;
+class InputField;
+class Label;
+class RawImage;
+class RectTransform;
+
+struct VisibleText {
+  Ref<GameObject> object;
+  std::string text;  // as shown, without rich-text tags
+  Rect rect;         // the visible part, framebuffer pixels from the top-left corner
+};
+
+class UiRenderer {
+ public:
+  explicit UiRenderer(Canvas& canvas);
+
+  // What fills the framebuffer before the trees are drawn.
+  Color background{0, 0, 0, 1};
+
+  // Starts a canvas frame, clears it and draws every root canvas of the engine.
+  void Draw(Engine& engine);
+  [[nodiscard]] const std::vector<VisibleText>& visibleTexts() const { return visibleTexts_; }
+  [[nodiscard]] Canvas& canvas() { return canvas_; }
+  [[nodiscard]] TextRenderer& text() { return text_; }
+
+ private:
+  bool Enter(GameObject& object);
+  void Exit(GameObject& object);
+  void DrawImage(const Image& image, const Quad& quad);
+  void DrawRawImage(const RawImage& image, const Quad& quad);
+  void DrawLabel(const Label& label, const Rect& box, float scale);
+  void DrawCaret(const InputField& field);
+  void DrawDropdownArrow(const Rect& box, float scale, Color color);
+
+  Canvas& canvas_;
+  TextRenderer text_;
+  std::vector<VisibleText> visibleTexts_;
+  std::vector<const GameObject*> clippers_;
+};
+
+}  // namespace pelko

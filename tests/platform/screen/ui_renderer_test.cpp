@@ -1,0 +1,187 @@
+#include "platform/screen/ui_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/screen/screen_display.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/input_field.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/mask.h"
+#include "platform/widgets/text_measurer.h"
+#include "platform/widgets/widget_test_support.h"
+
+namespace pelko {
+namespace {
+
+using testing::MakeCanvas;
+using testing::MakeImageRect;
+using testing::MakeRect;
+using testing::RectOf;
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+  return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// A pixel of a capture, addressed from the bottom-left corner like the widgets' screen.
+Rgb At(const Texture& shot, int x, int yUp) {
+  const int y = shot.height() - 1 - yUp;
+  const auto* p = &shot.pixels()[(static_cast<std::size_t>(y) * shot.width() + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+Image& Paint(GameObject& object, Color color) {
+  auto& image = *object.GetComponent<Image>();
+  image.color = color;
+  return image;
+}
+
+Label& AddLabel(GameObject& parent, const std::string& name, Rect area, std::string text) {
+  GameObject& object = MakeRect(name, parent, area);
+  auto& label = object.AddComponent<Label>();
+  label.text = std::move(text);
+  label.fontSize = 24;
+  label.color = {0, 0, 0, 1};
+  return label;
+}
+
+TexturePtr FrameShot(Engine& engine, ScreenDisplay& display) {
+  TexturePtr shot;
+  display.RequestCapture([&shot](TexturePtr picture) { shot = std::move(picture); });
+  engine.Step(Engine::kDefaultStep);
+  return shot;
+}
+
+class UiRendererTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  ScreenDisplay display{engine, 200, 400};
+};
+
+TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
+  GameObject& top = MakeCanvas("Top", 5);
+  GameObject& bottom = MakeCanvas("Bottom", 0);
+  Paint(MakeImageRect("Over", top, {0, 0, 100, 100}), {1, 0, 0, 1});
+  GameObject& parent = MakeImageRect("Parent", bottom, {0, 0, 200, 200});
+  Paint(parent, {0, 0, 1, 1});
+  Paint(MakeImageRect("Child", parent, {150, 150, 50, 50}), {0, 1, 0, 1});
+  TexturePtr shot = FrameShot(engine, display);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->format(), PixelFormat::RGB24);
+  EXPECT_EQ(At(*shot, 50, 50), (Rgb{255, 0, 0}));    // later canvas on top
+  EXPECT_EQ(At(*shot, 120, 50), (Rgb{0, 0, 255}));   // parent
+  EXPECT_EQ(At(*shot, 175, 175), (Rgb{0, 255, 0}));  // child over its parent
+  EXPECT_EQ(At(*shot, 100, 300), (Rgb{0, 0, 0}));    // background
+}
+
+TEST_F(UiRendererTest, MaskClipsContentAndHidesItsOwnGraphicWhenAsked) {
+  GameObject& root = MakeCanvas();
+  GameObject& viewport = MakeImageRect("Viewport", root, {50, 100, 100, 100});
+  Paint(viewport, {1, 1, 1, 1});
+  viewport.AddComponent<Mask>().showMaskGraphic = false;
+  Paint(MakeImageRect("Content", viewport, {-50, -50, 200, 300}), {1, 0, 0, 1});
+  AddLabel(viewport, "Inside", {0, 50, 100, 40}, "Dentro");
+  AddLabel(viewport, "Outside", {0, 200, 100, 40}, "Fuera");
+  TexturePtr shot = FrameShot(engine, display);
+  EXPECT_EQ(At(*shot, 100, 150), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(*shot, 40, 150), (Rgb{0, 0, 0}));   // content left of the viewport
+  EXPECT_EQ(At(*shot, 100, 210), (Rgb{0, 0, 0}));  // content above it
+  std::set<std::string> texts;
+  for (const VisibleText& t : display.renderer().visibleTexts()) texts.insert(t.text);
+  EXPECT_EQ(texts, (std::set<std::string>{"Dentro"}));
+}
+
+TEST_F(UiRendererTest, CanvasGroupOpacityReachesEverythingBelowIt) {
+  GameObject& root = MakeCanvas();
+  Paint(MakeImageRect("Back", root, {0, 0, 200, 400}), {1, 1, 1, 1});
+  GameObject& panel = MakeRect("Panel", root, {0, 0, 200, 200});
+  panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+  Paint(MakeImageRect("Dark", panel, {0, 0, 100, 100}), {0, 0, 0, 1});
+  GameObject& hidden = MakeRect("Hidden", root, {100, 200, 100, 100});
+  hidden.AddComponent<CanvasGroup>().alpha = 0;
+  Paint(MakeImageRect("Gone", hidden, {0, 0, 100, 100}), {1, 0, 0, 1});
+  AddLabel(hidden, "Invisible", {0, 0, 100, 40}, "Nada");
+  TexturePtr shot = FrameShot(engine, display);
+  const Rgb half = At(*shot, 50, 50);
+  EXPECT_NEAR(half.r, 128, 2);
+  EXPECT_EQ(half.r, half.b);
+  EXPECT_EQ(At(*shot, 150, 250), (Rgb{255, 255, 255}));
+  EXPECT_TRUE(display.renderer().visibleTexts().empty());
+}
+
+TEST_F(UiRendererTest, TurnedRectangleIsDrawnTurned) {
+  GameObject& root = MakeCanvas();
+  GameObject& video = MakeImageRect("Video", root, {0, 0, 160, 40});
+  auto& rect = RectOf(video);
+  rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.5f};
+  rect.anchoredPosition = {};
+  rect.localRotation = Quat::Euler(0, 0, -90);
+  Paint(video, {0, 1, 0, 1});
+  TexturePtr shot = FrameShot(engine, display);
+  // 160 wide and 40 high, turned a quarter: 40 wide and 160 high about the centre.
+  EXPECT_EQ(At(*shot, 100, 270), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(*shot, 100, 130), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(*shot, 150, 200), (Rgb{0, 0, 0}));
+}
+
+TEST_F(UiRendererTest, LabelsShowSpanishTextWithRichTagsAndReportWhatShows) {
+  GameObject& root = MakeCanvas();
+  Paint(MakeImageRect("Back", root, {0, 0, 200, 400}), {1, 1, 1, 1});
+  Label& header = AddLabel(root, "Header", {0, 300, 200, 100}, "<b>¿Qué tal?</b> ¡Año!");
+  header.alignment = TextAnchor::MiddleCenter;
+  TexturePtr shot = FrameShot(engine, display);
+  int dark = 0;
+  for (int y = 300; y < 400; ++y) {
+    for (int x = 0; x < 200; ++x) dark += At(*shot, x, y).r < 100 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 50);
+  ASSERT_EQ(display.renderer().visibleTexts().size(), 1u);
+  const VisibleText& shown = display.renderer().visibleTexts()[0];
+  EXPECT_EQ(shown.text, "¿Qué tal? ¡Año!");
+  // Centred in the top quarter of the framebuffer (top-left coordinates).
+  EXPECT_LT(shown.rect.y, 50);
+  EXPECT_GT(shown.rect.x, 0);
+}
+
+TEST_F(UiRendererTest, DisplayGivesLayoutTheFramebufferSizeAndTheRealFonts) {
+  EXPECT_EQ(Screen::width(), 200);
+  EXPECT_EQ(Screen::height(), 400);
+  TextMeasureRequest request;
+  request.fontSize = 40;
+  request.text = "iiii";
+  const Vec2 narrow = MeasureText(request);
+  request.text = "WWWW";
+  const Vec2 wide = MeasureText(request);
+  EXPECT_GT(wide.x, narrow.x * 1.5f);  // the estimate gives every character the same width
+}
+
+TEST_F(UiRendererTest, FocusedInputFieldShowsACaretAfterItsMaskedText) {
+  GameObject& root = MakeCanvas();
+  Paint(MakeImageRect("Back", root, {0, 0, 200, 400}), {1, 1, 1, 1});
+  GameObject& fieldObject = MakeImageRect("Field", root, {0, 100, 200, 60});
+  Label& text = AddLabel(fieldObject, "Text", {10, 10, 180, 40}, "");
+  text.richText = false;
+  auto& field = fieldObject.AddComponent<InputField>();
+  field.textComponent = &text;
+  field.contentType = InputField::ContentType::Password;
+  field.SetText("abc");
+  field.ActivateInputField();
+  field.MoveTextEnd();
+  TexturePtr shot = FrameShot(engine, display);
+  EXPECT_EQ(text.text, "***");
+  ASSERT_EQ(display.renderer().visibleTexts().size(), 1u);
+  const Rect shown = display.renderer().visibleTexts()[0].rect;
+  // The caret: a dark column just right of the asterisks, inside the line.
+  const int caretX = static_cast<int>(shown.x + shown.width);
+  bool caret = false;
+  for (int x = caretX - 1; x <= caretX + 2; ++x) caret |= At(*shot, x, 130).r < 100;
+  EXPECT_TRUE(caret);
+}
+
+}  // namespace
+}  // namespace pelko
