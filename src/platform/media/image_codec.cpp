@@ -156,8 +156,8 @@ Result<std::vector<std::uint8_t>> EncodePng(const Texture& texture) {
   SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return failed("out of memory");
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  // Screenshots are large and photographic; level 3 is several times faster than the
-  // default for a few percent of size.
+  // Level 3 encodes a screen-sized picture about 1.5 times as fast as the default (6), for
+  // a few percent of size.
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 3);
   spng_ihdr ihdr{};
   ihdr.width = static_cast<std::uint32_t>(texture.width());

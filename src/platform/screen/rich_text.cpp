@@ -113,7 +113,10 @@ class StyleStack {
     RunStyle style = base_;
     style.face.bold = base_.face.bold || bold_ > 0;
     style.face.italic = base_.face.italic || italic_ > 0;
-    if (!colors_.empty()) style.color = colors_.back();
+    if (!colors_.empty()) {
+      style.color = colors_.back();
+      style.ownColor = true;
+    }
     if (!sizes_.empty()) style.size = sizes_.back();
     if (!links_.empty()) style.link = links_.back();
     return style;

@@ -28,6 +28,7 @@ struct TextFace {
 struct RunStyle {
   TextFace face{};
   Color color{0, 0, 0, 1};
+  bool ownColor = false;  // set by a <color> tag; otherwise the label's colour is used
   float size = 14;
   std::string link{};  // empty: not a link
   friend bool operator==(const RunStyle&, const RunStyle&) = default;

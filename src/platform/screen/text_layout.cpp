@@ -279,10 +279,11 @@ TextLayouter& TextLayouter::Shared() {
 
 const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings& settings) {
   const RunStyle& s = settings.style;
+  // The label's colour is left out: it is applied when drawn, so a fading or
+  // colour-changing label keeps its layout.
   std::string key =
-      fmt::format("{}{}|{}|{}|{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
-                  s.face.italic ? 'i' : '-', s.color.r, s.color.g, s.color.b, s.color.a, s.size,
-                  s.link, settings.rich ? 1 : 0, settings.wrapWidth, settings.lineSpacing);
+      fmt::format("{}{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-', s.face.italic ? 'i' : '-',
+                  s.size, s.link, settings.rich ? 1 : 0, settings.wrapWidth, settings.lineSpacing);
   key.append(text);
   auto found = layouts_.find(key);
   if (found == layouts_.end()) {

@@ -28,19 +28,25 @@ void TextRenderer::BeginFrame() {
 DrawnText TextRenderer::Draw(std::string_view text, const Rect& box, const TextSettings& settings) {
   const TextLayout& layout = layouter_.Layout(text, settings);
   const auto placed = Place(layout, box, settings);
-  Draw(placed);
+  Draw(placed, settings.style.color);
   return {layout.size, LinkRegions(placed)};
 }
 
-void TextRenderer::Draw(const std::vector<PlacedPiece>& placed) {
+Color TextRenderer::PieceColor(const RunStyle& style, Color label) {
+  if (!style.ownColor) return label;
+  return {style.color.r, style.color.g, style.color.b, style.color.a * label.a};
+}
+
+void TextRenderer::Draw(const std::vector<PlacedPiece>& placed, Color labelColor) {
   for (const auto& each : placed) {
     if (each.piece->text.find_first_not_of(" \t") == std::string::npos) continue;
-    if (each.piece->style.color.a <= 0) continue;
+    const Color color = PieceColor(each.piece->style, labelColor);
+    if (color.a <= 0) continue;
     const Piece* rendered = Rendered(*each.piece);
     if (!rendered) continue;
     // At whole pixels and the rendered size: scaling glyphs by a pixel would blur them.
     canvas_.DrawMask(rendered->mask, static_cast<int>(std::lround(each.rect.x)),
-                     static_cast<int>(std::lround(each.rect.y)), each.piece->style.color);
+                     static_cast<int>(std::lround(each.rect.y)), color);
   }
 }
 

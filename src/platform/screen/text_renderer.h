@@ -41,9 +41,12 @@ class TextRenderer {
   void BeginFrame();
 
   // Lays out `text` (wrapped at settings.wrapWidth) and draws it aligned in `box`, with the
-  // canvas's clip and opacity. A piece's own colour (from markup) replaces the label's.
+  // canvas's clip and opacity. Text coloured by markup keeps its colour, with its alpha
+  // multiplied by the label colour's alpha (a fading label fades its coloured words too);
+  // the rest takes the label colour (settings.style.color).
   DrawnText Draw(std::string_view text, const Rect& box, const TextSettings& settings);
-  void Draw(const std::vector<PlacedPiece>& placed);
+  void Draw(const std::vector<PlacedPiece>& placed, Color labelColor);
+  [[nodiscard]] static Color PieceColor(const RunStyle& style, Color labelColor);
 
   [[nodiscard]] TextLayouter& layouter() { return layouter_; }
   [[nodiscard]] std::size_t cachedPieceCount() const { return pieces_.size(); }

@@ -188,16 +188,28 @@ TEST(TextRenderer, LinksAreFoundUnderAClick) {
 
 TEST(TextRenderer, ALabelRedrawnEveryFrameIsRenderedOnce) {
   Canvas canvas(400, 100);
-  TextRenderer text(canvas);
+  FontCache fonts;
+  TextLayouter layouter(fonts);
+  TextRenderer text(canvas, layouter);
   for (int frame = 0; frame < 5; ++frame) {
     canvas.BeginFrame();
     text.BeginFrame();
     TextSettings settings = Settings(30);
-    settings.style.color = {frame * 0.2f, 0, 0, 1};  // colour changes cost no rendering
+    settings.style.color = {frame * 0.2f, 0, 0, 1 - frame * 0.1f};  // fading, reddening
     text.Draw("<b>Noticias</b> de hoy", {0, 0, 400, 100}, settings);
   }
   EXPECT_EQ(text.renderCount(), 2u);  // "Noticias" bold, " de hoy" regular
   EXPECT_EQ(text.cachedPieceCount(), 2u);
+  EXPECT_EQ(layouter.cachedLayoutCount(), 1u);
+}
+
+TEST(TextRenderer, MarkupColoursKeepTheirHueAndTakeTheLabelsFade) {
+  RunStyle marked;
+  marked.color = {1, 0, 0, 1};
+  marked.ownColor = true;
+  const Color fading{0, 0, 1, 0.5f};
+  EXPECT_EQ(TextRenderer::PieceColor(marked, fading), (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(TextRenderer::PieceColor(RunStyle{}, fading), fading);
 }
 
 TEST(TextRenderer, MarkupColourAndLabelColourReachThePixels) {
