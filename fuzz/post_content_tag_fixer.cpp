@@ -4,7 +4,8 @@
 // and the line-by-line match replacement with their turn-by-turn forms.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   build/fuzz/fuzz/fuzz_post_content_tag_fixer -max_total_time=300 corpus/
+//   mkdir -p corpus && build/fuzz/fuzz/fuzz_post_content_tag_fixer -max_total_time=300 \
+//     -dict=fuzz/post_content_tag_fixer.dict corpus/ tests/content/fixtures/
 
 #include "content/post_content_tag_fixer.h"
 
