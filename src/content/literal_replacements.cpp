@@ -10,11 +10,45 @@ namespace pelko {
 
 namespace {
 
+// How common a byte is in posts (higher is more common): prose letters and the bytes of
+// tags are everywhere, the rest is rare.
+constexpr std::array<unsigned char, 256> ByteCommonness() {
+  std::array<unsigned char, 256> commonness{};
+  for (auto& c : commonness) c = 2;
+  for (int c = 'A'; c <= 'Z'; ++c) commonness[c] = 6;
+  for (int c = '0'; c <= '9'; ++c) commonness[c] = 6;
+  for (unsigned char c : std::string_view("bfghjkqvwxyz")) commonness[c] = 7;
+  for (unsigned char c : std::string_view("<>/\"=.,:-\n")) commonness[c] = 8;
+  for (unsigned char c : std::string_view(" eaosnrildtucmp")) commonness[c] = 10;
+  return commonness;
+}
+constexpr std::array<unsigned char, 256> kCommonness = ByteCommonness();
+
+// Finds `what` by looking, with memchr, for its least common byte and comparing around
+// each hit: much faster on HTML than a general substring search for the short tags and
+// entities the clean-up looks for.
 size_t Find(std::string_view text, std::string_view what, size_t from) {
   if (from > text.size() || what.size() > text.size() - from) return std::string_view::npos;
-  const void* hit = memmem(text.data() + from, text.size() - from, what.data(), what.size());
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
-             : std::string_view::npos;
+  if (what.empty()) return from;
+  size_t rare = 0;
+  for (size_t i = 1; i < what.size(); ++i) {
+    if (kCommonness[static_cast<unsigned char>(what[i])] <
+        kCommonness[static_cast<unsigned char>(what[rare])]) {
+      rare = i;
+    }
+  }
+  const char* const begin = text.data();
+  const char* const last = begin + (text.size() - what.size());  // last possible start
+  for (const char* at = begin + from; at <= last;) {
+    const auto* hit = static_cast<const char*>(
+        std::memchr(at + rare, what[rare], static_cast<size_t>(last - at) + 1));
+    if (hit == nullptr) break;
+    const char* start = hit - rare;
+    if (std::memcmp(start, what.data(), what.size()) == 0)
+      return static_cast<size_t>(start - begin);
+    at = start + 1;
+  }
+  return std::string_view::npos;
 }
 
 unsigned char Byte(char c) {

@@ -29,6 +29,26 @@ TEST(ReplaceAllInPlace, ReplacesNonOverlappingOccurrencesLeftToRightWithoutResca
   }
 }
 
+// The search behind every replacement, against the plain library search.
+TEST(ReplaceAllInPlace, FindsWhatAPlainSearchFindsOnRandomText) {
+  static constexpr std::string_view kPieces[] = {"<", "p", ">", "&", "nbsp;", "e", " ", "\n", "/"};
+  testing::RandomMarkup random(99);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = random.Text(kPieces, random.Between(0, 30));
+    const std::string from = random.Text(kPieces, random.Between(1, 3));
+    std::string expected;
+    size_t copied = 0;
+    for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, copied)) {
+      expected += text.substr(copied, hit - copied) + "#";
+      copied = hit + from.size();
+    }
+    expected += text.substr(copied);
+    std::string replaced = text;
+    ReplaceAllInPlace(replaced, from, "#");
+    ASSERT_EQ(replaced, expected) << text << " / " << from;
+  }
+}
+
 TEST(ReplaceEachInTurn, LaterEntriesSeeWhatEarlierOnesMade) {
   // The first entry's replacement holds the second pattern: only turn-by-turn replacing
   // rewrites it, so the one-pass shortcut must not be taken here.
