@@ -14,6 +14,8 @@ namespace pelko {
 void WalkUiTree(GameObject& root, const std::function<bool(GameObject&)>& enter,
                 const std::function<void(GameObject&)>& exit) {
   if (!root.IsAlive() || !root.activeSelf()) return;
+  // A disabled canvas hides what it holds.
+  if (const auto* canvas = root.GetComponent<UiCanvas>(); canvas && !canvas->enabled()) return;
   if (!enter(root)) return;
   // Index loop: children may be added by visitors, never removed during a walk.
   for (std::size_t i = 0; i < root.ChildCount(); ++i) WalkUiTree(root.Child(i), enter, exit);

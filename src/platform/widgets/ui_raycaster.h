@@ -26,7 +26,8 @@ struct UiRaycaster {
   [[nodiscard]] static GameObject* Raycast(Vec2 screen);
 };
 
-// Visits the active objects of a UI tree in draw order. `enter` returns false to skip the
+// Visits the active objects of a UI tree in draw order, leaving out the subtree of an
+// object whose UiCanvas is disabled. `enter` returns false to skip the
 // object's children; `exit` runs after the children of an entered object.
 void WalkUiTree(GameObject& root, const std::function<bool(GameObject&)>& enter,
                 const std::function<void(GameObject&)>& exit = {});

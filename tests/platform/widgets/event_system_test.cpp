@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](GameObject& top) { top.GetComponent<Image>()->raycastTarget = false; }},
         SeeThroughCase{"GraphicDisabled",
                        [](GameObject& top) { top.GetComponent<Image>()->SetEnabled(false); }},
+        SeeThroughCase{"NestedCanvasDisabled",
+                       [](GameObject& top) { top.AddComponent<UiCanvas>().SetEnabled(false); }},
         SeeThroughCase{
             "CanvasGroupNotBlocking",
             [](GameObject& top) { top.AddComponent<CanvasGroup>().blocksRaycasts = false; }},
