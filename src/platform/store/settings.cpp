@@ -113,6 +113,8 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"smtp.password", "SMTP password"},
       {"smtp.sender", "sender address of the app's mail"},
       {"smtp.ca_file", "extra CA bundle for the relay's certificate"},
+      {"smtp.test_recipient", "recipient of the mail runner's test message"},
+      {"upload.url", "endpoint of the image upload"},
       {"support.mailbox", "where the contact form writes to"},
       {"network.ping_host", "address the reachability probe pings"},
       {"platform", "RuntimePlatform the app reports"},

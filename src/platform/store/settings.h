@@ -23,6 +23,8 @@
 //   smtp.password             | SMTP password (secret)
 //   smtp.sender               | sender address of the app's mail
 //   smtp.ca_file              | extra CA bundle for the relay's certificate (tests, demo)
+//   smtp.test_recipient       | recipient of the mail runner's test message
+//   upload.url                | endpoint of the image upload (multipart field "image")
 //   support.mailbox           | where the contact form writes to
 //   network.ping_host         | address the reachability probe pings
 //   platform                  | RuntimePlatform the app reports (LinuxPlayer, Android, ...)

@@ -1,0 +1,376 @@
+#include "services/service_manager.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/log.h"
+#include "platform/net/form_encoding.h"
+#include "platform/net/header_safety.h"
+#include "platform/net/mail_message.h"
+#include "platform/store/settings.h"
+#include "services/network_manager.h"
+#include "shell/loader_box.h"
+#include "shell/message_box_manager.h"
+
+namespace pelko {
+
+namespace {
+constexpr std::string_view kServiceProcess = "ServiceProcess";
+constexpr std::string_view kSendMailProcess = "SendMailProcess";
+constexpr std::string_view kDashLine = "----------------------------------------------";
+constexpr int kMailChecks = 20;
+
+std::string_view TrueFalse(bool flag) {
+  return flag ? "True" : "False";
+}
+
+bool InFlight(ConsultServiceState state) {
+  return state == ConsultServiceState::Consulting;
+}
+}  // namespace
+
+ServiceBytes BytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+void ServiceManager::Awake() {
+  Manager::Awake();
+  const Settings& settings = Settings::Current();
+  mailSmtpServer = settings.GetString("smtp.host", "");
+  mailUsernameCredential = settings.GetString("smtp.user", "");
+  mailPasswordCredential = settings.GetString("smtp.password", "");
+  mailFrom = settings.GetString("smtp.sender", "");
+  mailTo = settings.GetString("smtp.test_recipient", "");
+  client_.AttachTo(Engine::Current());
+}
+
+void ServiceManager::Start() {
+  if (MessageBoxManager::Instance.Get()) return;
+  Log::Error("Need MessageBoxManager in the Scene");
+  gameObject().SetActive(false);
+}
+
+void ServiceManager::Update() {
+  std::erase_if(retiredSenders_, [](const std::unique_ptr<MailSender>& sender) {
+    return sender->state() != MailSendState::Sending;
+  });
+}
+
+bool ServiceManager::mailSendPending() const {
+  return mailSender_ && mailSender_->state() == MailSendState::Sending;
+}
+
+// ---------------------------------------------------------------------------------------
+// Starting
+
+void ServiceManager::StartService(const std::string& path, bool rootObjectContainer) {
+  StartService(path, HttpMethod::Get, rootObjectContainer, false, "", {}, {}, false, {}, false, {},
+               false, {});
+}
+
+void ServiceManager::StartServiceSendJson(const std::string& path, bool rootObjectContainer,
+                                          ServiceBytes raw) {
+  StartService(path, HttpMethod::Post, rootObjectContainer, true, "application/json", {}, {}, false,
+               {}, false, {}, true, std::move(raw));
+}
+
+void ServiceManager::StartService(const std::string& path, HttpMethod method,
+                                  bool rootObjectContainer, bool customContentType,
+                                  const std::string& type, ServiceHeaders headers,
+                                  ServiceFields fields, bool binary, ServiceBytes binaryBytes,
+                                  bool stream, ServiceBytes streamBytes, bool raw,
+                                  ServiceBytes rawBytes) {
+  servicePath = path;
+  serviceMethod = method;
+  useRootObjectContainer = rootObjectContainer;
+  useCustomContentType = customContentType;
+  contentType = type;
+  serviceHeaders = std::move(headers);
+  serviceFields = std::move(fields);
+  useBinaryData = binary;
+  binaryData = std::move(binaryBytes);
+  useStreamData = stream;
+  streamData = std::move(streamBytes);
+  useRawData = raw;
+  rawData = std::move(rawBytes);
+  if (enableDebug) DumpDescriptor();
+  (void)StartRoutine(ServiceProcess());
+}
+
+void ServiceManager::SendMail(const std::string& to, const std::string& subject,
+                              const std::string& body) {
+  mailTo = to;
+  mailSubject = subject;
+  mailBody = body;
+  mailSuccess = false;
+  (void)StartRoutine(SendMailProcess());
+}
+
+void ServiceManager::StartShowHideOnErrorServicePopup(const std::string& error, bool canReIntent) {
+  Popup(error, canReIntent);
+}
+
+std::string ServiceManager::EscapeURLFunction(std::string_view url) {
+  std::string encoded = FormEncode(url);
+  std::string out;
+  out.reserve(encoded.size());
+  for (char c : encoded) {
+    if (c == '+') {
+      out += "%20";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void ServiceManager::DumpDescriptor() const {
+  Log::Info("{}", kDashLine);
+  Log::Info("servicePath: {}", servicePath);
+  Log::Info("serviceMethod: {}", ToString(serviceMethod));
+  Log::Info("useCustomContentType: {}", TrueFalse(useCustomContentType));
+  Log::Info("contentType: {}", contentType);
+  for (const auto& [key, value] : serviceHeaders) {
+    Log::Info("serviceHeaders: Key{}, Value: {}", key, MaskedValue(key, value));
+  }
+  for (const auto& [key, value] : serviceFields) {
+    Log::Info("serviceFields: Key{}, Value: {}", key, MaskedValue(key, value));
+  }
+  const auto flagAndLength = [](std::string_view name, bool flag, const ServiceBytes& bytes) {
+    Log::Info("use{}: {}", name, TrueFalse(flag));
+    if (!bytes.empty()) {
+      Log::Info("{}{} Length: {}", static_cast<char>(name[0] - 'A' + 'a'), name.substr(1),
+                bytes.size());
+    }
+  };
+  flagAndLength("BinaryData", useBinaryData, binaryData);
+  flagAndLength("StreamData", useStreamData, streamData);
+  flagAndLength("RawData", useRawData, rawData);
+  Log::Info("{}", kDashLine);
+}
+
+// ---------------------------------------------------------------------------------------
+// The request
+
+HttpRequest ServiceManager::BuildRequest() const {
+  HttpRequest request{.url = servicePath, .method = serviceMethod};
+  request.connectTimeout = connectTimeout;
+  request.processingTimeout = processingTimeout;
+  if (useCustomContentType) request.headers.push_back({"Content-Type", contentType});
+  for (const auto& [key, value] : serviceHeaders) request.headers.push_back({key, value});
+  for (const auto& [key, value] : serviceFields) request.formFields.push_back({key, value});
+  if (useBinaryData) {
+    request.fileFields.push_back({.name = "image",
+                                  .fileName = "imageForShare.jpg",
+                                  .bytes = binaryData,
+                                  .contentType = "image/jpeg"});
+  }
+  if (useStreamData) request.body = HttpBody::StreamOf(streamData);
+  if (useRawData && !rawData.empty()) request.body = HttpBody::Raw(rawData);
+  return request;
+}
+
+Routine ServiceManager::ServiceProcess() {
+  if (InFlight(currentServiceState)) co_return;
+  currentServiceState = ConsultServiceState::Consulting;
+  ++run_;
+  currentMethod = kServiceProcess;
+  if (NetworkManager* network = NetworkManager::Instance.Get()) {
+    network->CheckConnection(false, true, network->alertTitle, network->alertContent,
+                             CurrentMessageBoxType::OnlyAlert);
+    for (;;) {
+      NetworkManager* now = NetworkManager::Instance.Get();
+      const NetworkState state = now ? now->currentNetworkState : NetworkState::Unknown;
+      if (state == NetworkState::Checking) {
+        co_await NextFrame();
+        continue;
+      }
+      if (state == NetworkState::Disconnected) {
+        co_await WaitForSeconds(1.0f);
+        (void)StartRoutine(RetryServiceOnFail(currentMethod));
+        co_return;
+      }
+      break;
+    }
+  }
+  HttpRequest request = BuildRequest();
+  co_await NextFrame();
+  (void)client_.Start(std::move(request),
+                      [this](const HttpResponse& answer) { OnResponse(answer); });
+}
+
+void ServiceManager::Succeed(std::string text) {
+  serviceResult =
+      useRootObjectContainer ? "{\"rootObject\":" + std::move(text) + "}" : std::move(text);
+  currentServiceState = ConsultServiceState::Success;
+  (void)StartRoutine(WaitForRefreshService());
+}
+
+void ServiceManager::OnResponse(const HttpResponse& answer) {
+  switch (answer.outcome) {
+    case HttpOutcome::Finished: {
+      if (answer.Succeeded()) {
+        // The answer may hold a token (sign-in): its length only.
+        Log::Info("Request Finished Successfully! Data length: {}", answer.body.size());
+        if (answer.body == "[]") {
+          Popup("Data Empty", false);
+        } else {
+          Succeed(answer.body);
+        }
+        return;
+      }
+      if (answer.status == 403 && accountManagerPresent && accountManagerPresent()) {
+        Popup("The user or password are incorrect!", false);
+        return;
+      }
+      if (answer.status == 401) {
+        Log::Warning("Access Denied, check your ip ID");
+        Popup(answer.body + " " + answer.statusMessage, false);
+        return;
+      }
+      Log::Warning(
+          "Request Finished Successfully, but the server sent an error. Status Code: "
+          "{}-{} ({} bytes)",
+          answer.status, answer.statusMessage, answer.body.size());
+      Popup(fmt::format("Request Finished Successfully, but the server sent an error. Status "
+                        "Code: {}-{} Message: {}",
+                        answer.status, answer.statusMessage, answer.body),
+            true);
+      return;
+    }
+    case HttpOutcome::Error:
+      Popup("Request Finished with Error! " +
+                (answer.error.empty() ? std::string("No Exception") : answer.error),
+            true);
+      return;
+    case HttpOutcome::Aborted:
+      Popup("Request Aborted!", true);
+      return;
+    case HttpOutcome::ConnectionTimedOut:
+      Popup("Connection Timed Out!", true);
+      return;
+    case HttpOutcome::ProcessingTimedOut:
+      Popup("Processing the request Timed Out!", true);
+      return;
+  }
+}
+
+Routine ServiceManager::WaitForRefreshService() {
+  const std::uint64_t outcomeOf = run_;
+  co_await WaitForSeconds(0.01f);
+  if (run_ == outcomeOf) currentServiceState = ConsultServiceState::FreeForUse;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pop-up and retry
+
+void ServiceManager::Popup(std::string error, bool canReIntent) {
+  (void)StartRoutine(ShowHideOnErrorServicePopup(std::move(error), canReIntent));
+}
+
+Routine ServiceManager::ShowHideOnErrorServicePopup(std::string error, bool canReIntent) {
+  MessageBoxManager* box = MessageBoxManager::Instance.Get();
+  if (!box) {
+    Log::Error("Need MessageBoxManager in the Scene");
+    currentServiceState = ConsultServiceState::Fail;
+    (void)StartRoutine(WaitForRefreshService());
+    co_return;
+  }
+  if (!canReIntent) {
+    box->ShowAlertMessage("Alert", error);
+    currentServiceState = ConsultServiceState::Fail;
+    (void)StartRoutine(WaitForRefreshService());
+    co_return;
+  }
+  box->ShowConfirmCancelMessage("Alert", error + "\n\n ¿Desea re intentar?");
+  co_await WaitWhile([] {
+    MessageBoxManager* open = MessageBoxManager::Instance.Get();
+    return open && open->currentMessageBoxState == CurrentMessageBoxState::Waiting;
+  });
+  MessageBoxManager* answered = MessageBoxManager::Instance.Get();
+  const CurrentMessageBoxState answer =
+      answered ? answered->currentMessageBoxState : CurrentMessageBoxState::Off;
+  if (answer == CurrentMessageBoxState::No) {
+    currentServiceState = ConsultServiceState::Fail;
+    (void)StartRoutine(WaitForRefreshService());
+  } else if (answer == CurrentMessageBoxState::Yes) {
+    (void)StartRoutine(RetryServiceOnFail(currentMethod));
+  }
+}
+
+Routine ServiceManager::RetryServiceOnFail(std::string method) {
+  Log::Info("Retrying Service: {}", method);
+  if (currentReTryingServiceCount >= maxReTry) {
+    currentReTryingServiceCount = 0;
+    currentServiceState = ConsultServiceState::Fail;
+    co_return;
+  }
+  currentServiceState = ConsultServiceState::ReTrying;
+  ++currentReTryingServiceCount;
+  co_await WaitForSeconds(reTryingWaitTime);
+  if (LoaderBox* loader = LoaderBox::Instance.Get()) {
+    GameObject* overlay = loader->loaderBox.Get();
+    if (!overlay) overlay = &loader->gameObject();
+    if (!overlay->activeInHierarchy()) loader->OpenLoaderBox(reTryingText);
+  }
+  (void)StartRoutine(method == kSendMailProcess ? SendMailProcess() : ServiceProcess());
+  co_await NextFrame();
+}
+
+// ---------------------------------------------------------------------------------------
+// Mail
+
+std::string ServiceManager::MissingMailSetting() const {
+  if (mailSmtpServer.empty()) return "smtp.host";
+  if (mailUsernameCredential.empty()) return "smtp.user";
+  if (mailPasswordCredential.empty()) return "smtp.password";
+  if (mailFrom.empty()) return "smtp.sender";
+  return "";
+}
+
+Routine ServiceManager::SendMailProcess() {
+  if (InFlight(currentServiceState)) co_return;
+  currentServiceState = ConsultServiceState::Consulting;
+  ++run_;
+  currentMethod = kSendMailProcess;
+  if (!IsValidMailAddress(mailTo)) {
+    Log::Warning("Mail not sent: the recipient is not a valid address");
+    Popup(mailFailAlertText, false);
+    co_return;
+  }
+  if (const std::string missing = MissingMailSetting(); !missing.empty()) {
+    Log::Error("Mail not sent: the setting {} is not set", missing);
+    Popup(mailFailAlertText, false);
+    co_return;
+  }
+  const Settings& settings = Settings::Current();
+  MailServerConfig config{.host = mailSmtpServer,
+                          .port = static_cast<int>(settings.GetInt("smtp.port", 587)),
+                          .username = mailUsernameCredential,
+                          .password = mailPasswordCredential,
+                          .caFile = settings.GetString("smtp.ca_file", "")};
+  if (mailSender_ && mailSender_->state() == MailSendState::Sending) {
+    retiredSenders_.push_back(std::move(mailSender_));
+  }
+  mailSender_ = std::make_unique<MailSender>();
+  (void)mailSender_->Send(
+      std::move(config),
+      {.from = mailFrom, .to = {mailTo}, .subject = mailSubject, .body = mailBody});
+  // Counted as sent only once the server has accepted the message; a refusal (login,
+  // recipient, message, certificate) is reported as soon as the sender knows it.
+  for (int check = 0; check <= kMailChecks; ++check) {
+    if (check > 0) co_await WaitForSeconds(1.0f);
+    if (mailSender_->state() != MailSendState::Done) continue;
+    if (mailSender_->succeeded()) {
+      mailSuccess = true;
+      currentServiceState = ConsultServiceState::Success;
+    } else {
+      Log::Warning("Mail not sent: {}", mailSender_->message());
+      Popup(mailFailAlertText, true);
+    }
+    co_return;
+  }
+  Log::Warning("Mail not sent: the server did not finish within {} s", kMailChecks);
+  Popup(mailFailAlertText, true);
+}
+
+}  // namespace pelko

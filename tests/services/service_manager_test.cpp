@@ -1,0 +1,280 @@
+#include "services/service_manager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/net/fake_reachability.h"
+#include "service_test_scene.h"
+#include "services/network_manager.h"
+#include "support/http_test_server.h"
+
+namespace pelko {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using testing::HttpTestServer;
+using testing::ServiceScene;
+using ::testing::StartsWith;
+
+constexpr std::string_view kRetryQuestion = "\n\n ¿Desea re intentar?";
+
+void Answer(httplib::Response& res, int status, const std::string& body) {
+  res.status = status;
+  res.set_content(body, "application/json");
+}
+
+struct ServiceManagerTest : ::testing::Test {
+  Engine engine;
+  ServiceScene scene{engine};
+  ServiceManager& service = scene.Add<ServiceManager>("Service");
+  std::atomic<int> failuresLeft{0};  // /flaky answers 500 this many times, then 200
+  std::string lastBody;
+  std::string lastContentType;
+  HttpTestServer server{[this](httplib::Server& s) {
+    s.Get("/empty", [](const auto&, auto& res) { Answer(res, 200, "[]"); });
+    s.Get("/pair", [](const auto&, auto& res) { Answer(res, 200, "[1,2]"); });
+    s.Get("/false", [](const auto&, auto& res) { Answer(res, 200, "false"); });
+    s.Get("/401", [](const auto&, auto& res) { Answer(res, 401, "Denied"); });
+    s.Get("/403", [](const auto&, auto& res) { Answer(res, 403, "Forbidden!"); });
+    s.Get("/500", [](const auto&, auto& res) { Answer(res, 500, "Boom"); });
+    s.Get("/flaky", [this](const auto&, auto& res) {
+      if (failuresLeft-- > 0) {
+        Answer(res, 500, "Boom");
+      } else {
+        Answer(res, 200, "{\"ok\":true}");
+      }
+    });
+    s.Get("/huge", [](const auto&, auto& res) {
+      res.set_content(std::string(kDefaultMaxResponseBytes + 1024, 'x'), "text/plain");
+    });
+    s.Get("/hold", server.Hold());
+    s.Post("/token", [this](const httplib::Request& req, auto& res) {
+      lastBody = req.body;
+      lastContentType = req.get_header_value("Content-Type");
+      Answer(res, 200, R"({"token":"eyJ.secret.token","user_email":"ana@example.org"})");
+    });
+  }};
+
+  // The runner lets go of its connections before the server stops, which would otherwise
+  // wait for them to time out.
+  ~ServiceManagerTest() override { engine.DestroyImmediate(service.gameObject()); }
+
+  bool RunUntilState(ConsultServiceState state, double seconds = 30) {
+    return scene.RunUntil(
+        service, [&] { return service.currentServiceState == state; }, seconds);
+  }
+  bool RunUntilBox() {
+    return scene.RunUntil(service, [&] { return scene.BoxOpen(); });
+  }
+};
+
+TEST_F(ServiceManagerTest, SuccessKeepsTheTextWrappedWhenAskedAndFreesTheRunnerAfterwards) {
+  struct Case {
+    const char* path;
+    bool wrap;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"/pair", true, R"({"rootObject":[1,2]})"}, Case{"/pair", false, "[1,2]"},
+        Case{"/false", true, R"({"rootObject":false})"}}) {
+    SCOPED_TRACE(c.path);
+    service.StartService(server.Url(c.path), c.wrap);
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+    EXPECT_EQ(service.serviceResult, c.expected);
+    engine.StepFrames(1);
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::FreeForUse);
+    EXPECT_FALSE(scene.BoxOpen());
+  }
+}
+
+TEST_F(ServiceManagerTest, EmptyArrayAlertsDataEmptyFailsAndKeepsTheLastResult) {
+  service.serviceResult = "earlier";
+  service.StartService(server.Url("/empty"), true);
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Fail));
+  EXPECT_TRUE(scene.BoxOpen());
+  EXPECT_FALSE(scene.BoxAsks());
+  EXPECT_EQ(scene.BoxTitle(), "Alert");
+  EXPECT_EQ(scene.BoxText(), "Data Empty");
+  EXPECT_EQ(service.serviceResult, "earlier");
+  EXPECT_TRUE(RunUntilState(ConsultServiceState::FreeForUse, 0.05));
+}
+
+TEST_F(ServiceManagerTest, AccessDeniedAndWrongCredentialsAlertWithoutRetry) {
+  struct Case {
+    const char* path;
+    bool accountManager;
+    std::string text;
+  };
+  for (const Case& c : {Case{"/401", false, "Denied Unauthorized"},
+                        Case{"/403", true, "The user or password are incorrect!"}}) {
+    SCOPED_TRACE(c.path);
+    ServiceManager::accountManagerPresent = [&c] { return c.accountManager; };
+    service.StartService(server.Url(c.path), false);
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::Fail));
+    EXPECT_FALSE(scene.BoxAsks());
+    EXPECT_EQ(scene.BoxText(), c.text);
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  }
+  ServiceManager::accountManagerPresent = nullptr;
+}
+
+TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFail) {
+  testing::DeafListener deaf;  // connection attempts get no answer
+  struct Case {
+    std::string url;
+    std::string text;  // the start of the pop-up text
+    std::chrono::milliseconds timeout = kDefaultProcessingTimeout;
+  };
+  const Case cases[] = {
+      {server.Url("/500"),
+       "Request Finished Successfully, but the server sent an error. Status Code: "
+       "500-Internal Server Error Message: Boom"},
+      {server.Url("/403"),  // no account manager: like any other status
+       "Request Finished Successfully, but the server sent an error. Status Code: 403-Forbidden "
+       "Message: Forbidden!"},
+      {"http://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/x",
+       "Request Finished with Error! "},
+      {server.Url("/huge"), "Request Finished with Error! "},
+      {server.Url("/hold"), "Processing the request Timed Out!", 300ms},
+      {"http://127.0.0.1:" + std::to_string(deaf.port()) + "/x", "Connection Timed Out!", 300ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    service.processingTimeout = c.timeout;
+    service.connectTimeout = std::min(c.timeout, kDefaultConnectTimeout);
+    service.StartService(c.url, false);
+    ASSERT_TRUE(RunUntilBox());
+    EXPECT_TRUE(scene.BoxAsks());
+    EXPECT_THAT(scene.BoxText(), StartsWith(c.text));
+    EXPECT_THAT(scene.BoxText(), ::testing::EndsWith(kRetryQuestion));
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+    scene.box->NoButton();
+    engine.StepFrames(1);
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::Fail);
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  }
+}
+
+TEST_F(ServiceManagerTest, ThreeRetriesThenTheNextYesFailsSilentlyWithoutSending) {
+  scene.loader->loaderBox->SetActive(false);
+  service.StartService(server.Url("/500"), false);
+  for (int retry = 1; retry <= 3; ++retry) {
+    SCOPED_TRACE(retry);
+    ASSERT_TRUE(RunUntilBox());
+    scene.box->YesButton();
+    engine.StepFrames(1);
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::ReTrying);
+    EXPECT_EQ(service.currentReTryingServiceCount, retry);
+    engine.RunFor(2.9);
+    EXPECT_EQ(server.requestsSeen(), retry);  // waiting 3 s before sending again
+    scene.RunUntil(
+        service, [&] { return server.requestsSeen() == retry + 1; }, 1);
+    if (retry == 1) {
+      EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
+      EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
+    }
+  }
+  ASSERT_TRUE(RunUntilBox());
+  scene.box->YesButton();
+  engine.StepFrames(1);
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Fail);
+  EXPECT_EQ(service.currentReTryingServiceCount, 0);
+  engine.RunFor(5);
+  EXPECT_EQ(server.requestsSeen(), 4);
+  EXPECT_FALSE(scene.BoxOpen());
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Fail);  // no release step
+}
+
+TEST_F(ServiceManagerTest, RetriesAreSharedByConsecutiveRequests) {
+  failuresLeft = 1;
+  service.StartService(server.Url("/flaky"), false);
+  ASSERT_TRUE(RunUntilBox());
+  scene.box->YesButton();
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+  EXPECT_EQ(service.serviceResult, "{\"ok\":true}");
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  EXPECT_EQ(service.currentReTryingServiceCount, 1);  // a success does not reset it
+  service.StartService(server.Url("/pair"), false);
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+  EXPECT_EQ(service.currentReTryingServiceCount, 1);
+}
+
+TEST_F(ServiceManagerTest, ReleaseOfAnOutcomeNeverFreesTheRequestThatFollowsIt) {
+  service.StartService(server.Url("/pair"), false);
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+  service.StartService(server.Url("/hold"), false);  // the caller goes on at once
+  engine.RunFor(0.1);
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+}
+
+TEST_F(ServiceManagerTest, StartWhileConsultingOverwritesTheDescriptorButSendsNothing) {
+  service.StartService(server.Url("/hold"), false);
+  ASSERT_TRUE(scene.RunUntil(service, [&] { return server.holding(); }));
+  service.StartService(server.Url("/pair"), true);
+  EXPECT_EQ(service.servicePath, server.Url("/pair"));
+  engine.RunFor(0.5);
+  EXPECT_EQ(server.requestsSeen(), 1);
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+}
+
+TEST_F(ServiceManagerTest, JsonPostIsSentAndNeitherTokensNorBodiesReachTheLog) {
+  Log::Capture log;
+  service.StartService(server.Url("/token"), HttpMethod::Post, false, true, "application/json",
+                       {{"Authorization", "Bearer site-secret"}, {"X-App", "pelko"}}, {}, false, {},
+                       false, {}, true, BytesOf(R"({"username":"ana","password":"pw-secret"})"));
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+  EXPECT_EQ(lastBody, R"({"username":"ana","password":"pw-secret"})");
+  EXPECT_EQ(lastContentType, "application/json");
+  EXPECT_THAT(service.serviceResult, HasSubstr("eyJ.secret.token"));
+  EXPECT_TRUE(log.Contains("serviceHeaders: KeyAuthorization, Value: ***"));
+  EXPECT_TRUE(log.Contains("serviceHeaders: KeyX-App, Value: pelko"));
+  EXPECT_TRUE(log.Contains("rawData Length: 41"));
+  EXPECT_TRUE(log.Contains("Request Finished Successfully! Data length: "));
+  for (const std::string& line : log.Lines()) {
+    EXPECT_THAT(line, ::testing::Not(HasSubstr("secret"))) << line;
+  }
+}
+
+TEST_F(ServiceManagerTest, DisconnectedNetworkWaitsASecondAndRetriesWithoutARunnerPopup) {
+  FakeReachability fake;
+  ScopedReachability use(fake);
+  auto& network = scene.Add<NetworkManager>("Network");
+  network.hostForCheckPing = "192.0.2.7";
+  fake.networkUp = false;
+  service.StartService(server.Url("/pair"), false);
+  ASSERT_TRUE(RunUntilBox());
+  EXPECT_EQ(scene.BoxTitle(), "Network");
+  scene.box->YesButton();
+  engine.StepFrames(2);
+  EXPECT_EQ(network.currentNetworkState, NetworkState::Disconnected);
+  engine.RunFor(0.9);
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+  engine.RunFor(0.2);
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::ReTrying);
+  EXPECT_FALSE(scene.BoxOpen());
+  fake.networkUp = true;
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
+  EXPECT_EQ(server.requestsSeen(), 1);
+}
+
+TEST(ServiceManagerAlone, WithoutMessageBoxTheRunnerHidesItselfAndSaysSo) {
+  Engine engine;
+  Log::Capture log;
+  auto& service = GameObject::Create("Service").AddComponent<ServiceManager>();
+  engine.StepFrames(1);
+  EXPECT_TRUE(log.Contains("Need MessageBoxManager in the Scene"));
+  EXPECT_FALSE(service.gameObject().activeSelf());
+}
+
+TEST(ServiceManagerAlone, EscapeUrlEncodesFormStyleWithSpacesAsPercentTwenty) {
+  EXPECT_EQ(ServiceManager::EscapeURLFunction("Ana María+1 &x"), "Ana%20Mar%C3%ADa%2B1%20%26x");
+}
+
+}  // namespace
+}  // namespace pelko
