@@ -1,7 +1,9 @@
 #include "app/component_registration.h"
 
+#include "app/dialog_showcase.h"
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
 #include "services/services_components.h"
 #include "shell/shell_components.h"
@@ -10,6 +12,7 @@
 namespace pelko {
 
 void RegisterAllComponents() {
+  RegisterComponent<DialogShowcase>("DialogShowcase");
   RegisterEngineComponents();
   RegisterWidgetComponents();
   RegisterAnimComponents();

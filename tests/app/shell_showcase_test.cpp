@@ -1,0 +1,106 @@
+// The shell showcase scene, driven the way a person would: clicks on the widgets, the back
+// key, and the dialogs' own buttons.
+
+#include <gtest/gtest.h>
+
+#include "app/component_registration.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/toggle.h"
+#include "platform/widgets/widget_test_support.h"
+#include "shell/message_box_manager.h"
+#include "shell/navigate_sections_manager.h"
+
+namespace pelko {
+namespace {
+
+using testing::Pointer;
+using testing::RectOf;
+
+struct ShellShowcaseTest : ::testing::Test {
+  ShellShowcaseTest() {
+    RegisterAllComponents();
+    auto loaded = loader.LoadScene("shell_showcase", LoadSceneMode::Single);
+    EXPECT_TRUE(loaded) << loaded.error();
+    scene = loaded ? *loaded : nullptr;
+    pointer.Step();
+  }
+
+  GameObject& At(const std::string& path) {
+    GameObject* found = scene->Find(path);
+    EXPECT_NE(found, nullptr) << path;
+    return *found;
+  }
+  void ClickOn(const std::string& path) {
+    const Rect area = RectOf(At(path)).ScreenRect();
+    pointer.Click({area.x + area.width / 2, area.y + area.height / 2});
+  }
+  void Settle(double seconds = 2.5) {
+    for (double t = 0; t < seconds; t += Engine::kDefaultStep) pointer.Step();
+  }
+  void PressBack() {
+    InputFeed::SetKey(KeyCode::Escape, true);
+    pointer.Step();
+    InputFeed::SetKey(KeyCode::Escape, false);
+    Settle();
+  }
+  std::string TextOf(const std::string& path) { return At(path).GetComponent<Label>()->text; }
+
+  Engine engine;
+  SceneLoader loader{engine, PELKO_SOURCE_DIR "/scenes"};
+  Pointer pointer{engine};
+  Scene* scene = nullptr;
+};
+
+TEST_F(ShellShowcaseTest, TabsCustomBackStepAndBackKeyWalkTheSections) {
+  ASSERT_TRUE(scene);
+  auto& navigation = *NavigateSectionsManager::Instance;
+  ClickOn("Canvas/Footer/TabAlbum");
+  Settle();
+  EXPECT_TRUE(At("Canvas/Footer/TabAlbum").GetComponent<Toggle>()->isOn);
+  EXPECT_FALSE(At("Canvas/Footer/TabNoticias").GetComponent<Toggle>()->isOn);
+  EXPECT_EQ(navigation.currentSection, 1);
+  EXPECT_TRUE(At("Canvas/Body/Album").activeSelf());
+  EXPECT_FALSE(At("Canvas/Body/Noticias").activeSelf());
+  EXPECT_EQ(TextOf("Canvas/Header/Title"), "Álbum");
+
+  ClickOn("Canvas/Body/Album/OpenPanel");
+  EXPECT_TRUE(At("Canvas/Body/Album/Panel").activeSelf());
+  PressBack();  // the custom back step closes the panel and stays in the section
+  EXPECT_FALSE(At("Canvas/Body/Album/Panel").activeSelf());
+  EXPECT_EQ(navigation.currentSection, 1);
+  ClickOn("Canvas/Body/Album/Back");
+  Settle();
+  EXPECT_EQ(navigation.currentSection, 0);
+  EXPECT_TRUE(navigation.historySections.empty());
+}
+
+TEST_F(ShellShowcaseTest, DialogsOpenFromTheirButtonsAndReportTheAnswer) {
+  ASSERT_TRUE(scene);
+  GameObject& box = At("Canvas/MessageBox/Panel");
+  EXPECT_FALSE(box.activeSelf());
+  ClickOn("Canvas/Body/Noticias/Alert");
+  EXPECT_TRUE(box.activeSelf());
+  EXPECT_EQ(TextOf("Canvas/MessageBox/Panel/Title"), "Aviso");
+  EXPECT_FALSE(At("Canvas/MessageBox/Panel/Buttons/No").activeSelf());
+  ClickOn("Canvas/MessageBox/Panel/Buttons/Yes");
+  EXPECT_FALSE(box.activeSelf());
+
+  ClickOn("Canvas/Body/Noticias/Question");
+  ClickOn("Canvas/MessageBox/Panel/Buttons/No");
+  EXPECT_EQ(TextOf("Canvas/Body/Noticias/Answer"), "Respuesta: no");
+
+  ClickOn("Canvas/Body/Noticias/Amount");
+  ClickOn("Canvas/MessageBox/Panel/Amount/Plus");
+  ClickOn("Canvas/MessageBox/Panel/Amount/Plus");
+  ClickOn("Canvas/MessageBox/Panel/Buttons/Yes");
+  EXPECT_EQ(TextOf("Canvas/Body/Noticias/Answer"), "Cantidad: 3");
+
+  ClickOn("Canvas/Body/Noticias/Loader");
+  EXPECT_TRUE(At("Canvas/Loader/Overlay").activeSelf());
+  Settle(3);
+  EXPECT_FALSE(At("Canvas/Loader/Overlay").activeSelf());  // its "Hide" animation ended
+}
+
+}  // namespace
+}  // namespace pelko
