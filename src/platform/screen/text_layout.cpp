@@ -97,6 +97,11 @@ class LineBreaker {
     return width;
   }
 
+  // In place: a long unwrapped paragraph must not copy its line for every word.
+  static void AppendTo(std::vector<Fragment>& to, const std::vector<Fragment>& from) {
+    for (const auto& fragment : from) Add(to, fragment.text, *fragment.style);
+  }
+
   std::vector<Fragment> Joined(std::initializer_list<const std::vector<Fragment>*> parts) {
     std::vector<Fragment> joined;
     for (const auto* part : parts)
@@ -117,20 +122,24 @@ class LineBreaker {
         return;
       }
     }
-    line_ = Joined({&line_, &spaces_, &word_});
+    AppendTo(line_, spaces_);
+    AppendTo(line_, word_);
     spaces_.clear();
     word_.clear();
   }
 
   // The word alone is wider than the line: as many characters as fit on each line.
   void HardBreak() {
-    line_ = Joined({&line_, &spaces_});
+    AppendTo(line_, spaces_);
     spaces_.clear();
     for (const auto& fragment : std::exchange(word_, {})) {
       std::string_view rest = fragment.text;
       while (!rest.empty()) {
-        std::vector<std::size_t> ends;  // byte offsets after each character
-        for (std::size_t i = 1; i <= rest.size(); ++i)
+        // Byte offsets after each character, as far as a line could reach: a glyph is at
+        // least a pixel wide, so a very long word costs its length, not its length squared.
+        const auto reach = static_cast<std::size_t>(settings_.wrapWidth) + 2;
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 1; i <= rest.size() && ends.size() < reach; ++i)
           if (i == rest.size() || !IsContinuation(rest[i])) ends.push_back(i);
         std::size_t low = 0;
         std::size_t high = ends.size();  // characters that fit: in [low, high]

@@ -90,6 +90,26 @@ TEST(TextLayout, AWordWiderThanTheLineBreaksBetweenCharacters) {
   EXPECT_EQ(joined, word);  // and no character was cut in half
 }
 
+TEST(TextLayout, AVeryLongUnbrokenStringStillFillsEachLine) {
+  const std::string token(20000, 'x');
+  const auto layout = LayoutText(token, Settings(16, 200), FontCache::Shared());
+  std::size_t characters = 0;
+  for (const auto& line : layout.lines) {
+    EXPECT_LE(line.width, 200);
+    characters += LineText(layout, line).size();
+  }
+  EXPECT_EQ(characters, token.size());
+  EXPECT_GT(layout.lines.front().width, 180);  // full lines, not a character each
+}
+
+TEST(TextLayout, ALongParagraphWithoutWrappingStaysOneLine) {
+  std::string paragraph;
+  for (int i = 0; i < 5000; ++i) paragraph += "palabra ";
+  const auto layout = LayoutText(paragraph, Settings(12), FontCache::Shared());
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_EQ(LineText(layout, layout.lines[0]) + " ", paragraph);
+}
+
 TEST(TextLayout, LineBreaksAndBrTagsStartNewLinesEmptyOnesIncluded) {
   struct Case {
     const char* text;
