@@ -11,9 +11,11 @@
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
+#include "shell/mobile_fps.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/navigate_sections_manager.h"
 #include "shell/survivors.h"
+#include "shell/version_print.h"
 
 namespace pelko {
 
@@ -28,6 +30,8 @@ void RegisterShellComponents() {
   RegisterComponent<LoaderBox>("LoaderBox");
   RegisterComponent<DebugLogManager>("DebugLogManager");
   RegisterComponent<MessageBoxManager>("MessageBoxManager");
+  RegisterComponent<MobileFps>("MobileFps");
+  RegisterComponent<VersionPrint>("VersionPrint");
 }
 
 }  // namespace pelko
