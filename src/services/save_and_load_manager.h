@@ -34,6 +34,7 @@
 #include "platform/engine/callback_list.h"
 #include "platform/engine/result.h"
 #include "platform/media/texture.h"
+#include "platform/media/video_clip.h"
 #include "platform/store/platform_info.h"
 #include "services/image_file.h"
 #include "shell/manager_singleton.h"
@@ -56,13 +57,6 @@ BOOST_DESCRIBE_ENUM(SaveAndLoadState, Unknown, Saving, Loading, Success, Fail, N
 using LoadJsonCallback = CallbackList<bool>;
 using SaveJsonCallback = CallbackList<bool>;
 using SaveImageToFolderCallback = CallbackList<bool>;
-
-// A built-in video resource: the player opens the file at `path`.
-struct VideoClip {
-  std::string name;
-  std::filesystem::path path;
-};
-using VideoClipPtr = std::shared_ptr<VideoClip>;
 
 class SaveAndLoadManager : public Manager<SaveAndLoadManager> {
  public:
