@@ -97,6 +97,14 @@ Vec2 AlignedOrigin(const Rect& box, Vec2 size, TextAnchor anchor) {
   return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};
 }
 
+// The label's characters as they show: markup read the way the text renderer reads it.
+std::string ShownText(const Label& label) {
+  if (!label.richText) return label.text;
+  std::string shown;
+  for (const TextRun& run : ParseRichText(label.text, RunStyle{})) shown += run.text;
+  return shown;
+}
+
 bool HasChildNamed(const GameObject& object, std::string_view name) {
   for (const auto& child : object.children()) {
     if (child->name() == name) return true;
@@ -233,8 +241,7 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
   const Vec2 origin = AlignedOrigin(box, shown, label.alignment);
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
-                           label.richText ? StripRichTextTags(label.text) : label.text, visible});
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
