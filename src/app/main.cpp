@@ -1,5 +1,6 @@
-// The pelko program. Until the app's own scenes exist it offers a headless self-check of
-// the engine: a small scene with a routine and a destroy, stepped on the fixed clock.
+// The pelko program: the window build by default; --headless with --tour plays a scripted
+// tour without a display (CI, servers, the demo); --headless alone runs the engine's
+// self-check. clean-html is the editors' post clean-up tool.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -8,75 +9,63 @@
 #include <optional>
 #include <string>
 
+#include "app/app_run.h"
 #include "app/clean_html_command.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "app/self_check.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
 
 namespace {
 
-class SelfCheck : public pelko::Behaviour {
- public:
-  bool finished = false;
-
- protected:
-  void Start() override { StartRoutine(Run()); }
-
- private:
-  pelko::Routine Run() {
-    co_await pelko::WaitForSeconds(0.5f);
-    pelko::Destroy(pelko::GameObject::Create("Scratch"));
-    co_await pelko::NextFrame();
-    finished = true;
+// Settings file (or $PELKO_SETTINGS) and the platform they name; false after a message.
+bool LoadSettings(const std::string& settingsFile) {
+  auto settings = pelko::Settings::ForApp(
+      settingsFile.empty() ? std::nullopt : std::optional<std::filesystem::path>(settingsFile));
+  if (!settings) {
+    std::fprintf(stderr, "pelko: %s\n", settings.error().c_str());
+    return false;
   }
-};
-
-int RunSelfCheck() {
-  pelko::Engine engine;
-  auto& check = pelko::GameObject::Create("SelfCheck").AddComponent<SelfCheck>();
-  const bool ok = engine.RunUntil([&] { return check.finished; }, 5.0);
-  std::printf("pelko self-check: %s after %lld frames (%.2f s of frame time)\n",
-              ok ? "engine ok" : "FAILED", static_cast<long long>(engine.clock().frameCount),
-              engine.clock().time);
-  return ok ? 0 : 1;
+  pelko::Settings::SetCurrent(std::move(*settings));
+  auto platform = pelko::PlatformInfo::FromSettings(pelko::Settings::Current());
+  if (!platform) {
+    std::fprintf(stderr, "pelko: %s\n", platform.error().c_str());
+    return false;
+  }
+  pelko::PlatformInfo::SetCurrent(std::move(*platform));
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Pelko, the companion app of the augmented-reality books"};
-  bool headless = false;
   bool selfCheck = false;
   bool showSettings = false;
   std::string settingsFile;
-  app.add_flag("--headless", headless, "run without a window");
+  std::string tourFile;
+  std::string sceneFile;
+  std::string outDir = "out/tour";
+  pelko::AppOptions options;
+  app.add_flag("--headless", options.headless, "run without a window");
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");
   app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
   app.add_flag("--show-settings", showSettings, "print the settings (secrets masked) and exit");
+  app.add_option("--tour", tourFile, "play a scripted tour (docs/tours.md) and exit");
+  app.add_option("--scene", sceneFile, "the scene file to start with");
+  app.add_option("--out", outDir, "where a tour writes its captures")->capture_default_str();
   CLI::App* cleanHtml = pelko::AddCleanHtmlCommand(app);
   CLI11_PARSE(app, argc, argv);
   // Needs no settings: editors run it on their own machines.
   if (*cleanHtml) return pelko::RunCleanHtml(std::cin, std::cout, std::cerr);
 
-  auto settings = pelko::Settings::ForApp(
-      settingsFile.empty() ? std::nullopt : std::optional<std::filesystem::path>(settingsFile));
-  if (!settings) {
-    std::fprintf(stderr, "pelko: %s\n", settings.error().c_str());
-    return 2;
-  }
-  pelko::Settings::SetCurrent(std::move(*settings));
-  auto platform = pelko::PlatformInfo::FromSettings(pelko::Settings::Current());
-  if (!platform) {
-    std::fprintf(stderr, "pelko: %s\n", platform.error().c_str());
-    return 2;
-  }
-  pelko::PlatformInfo::SetCurrent(std::move(*platform));
+  if (!LoadSettings(settingsFile)) return 2;
   if (showSettings) {
     std::fputs(pelko::Settings::Current().Dump().c_str(), stdout);
     return 0;
   }
-  if (selfCheck || headless) return RunSelfCheck();
-  std::puts("pelko: the windowed app is not available yet; try --headless --self-check");
-  return 0;
+  if (selfCheck || (options.headless && tourFile.empty())) return pelko::RunSelfCheck();
+  options.tourFile = tourFile;
+  options.sceneFile = sceneFile;
+  options.outDir = outDir;
+  return pelko::RunApp(options);
 }

@@ -1,0 +1,141 @@
+#include "app/app_run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/component_registration.h"
+#include "app/tour_runner.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/input/input.h"
+#include "platform/media/image_assets.h"
+#include "platform/screen/frame_pacer.h"
+#include "platform/screen/screen_display.h"
+#include "platform/screen/window_host.h"
+#include "platform/store/platform_info.h"
+#include "platform/store/settings.h"
+
+namespace pelko {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSetUpFailed = 2;
+constexpr int kTourFailed = 1;
+
+Result<std::string> ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Fail("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --scene, else the start scene setting when its file exists.
+std::optional<fs::path> StartScene(const AppOptions& options) {
+  if (!options.sceneFile.empty()) return options.sceneFile;
+  const fs::path setting = Settings::Current().GetString("app.start_scene", "scenes/start.json");
+  std::error_code error;
+  if (fs::is_regular_file(setting, error)) return setting;
+  const fs::path besideResources =
+      PlatformInfo::Current().folders.resources.parent_path() / setting;
+  if (setting.is_relative() && fs::is_regular_file(besideResources, error)) return besideResources;
+  return std::nullopt;
+}
+
+Status LoadScene(SceneLoader& loader, const fs::path& file) {
+  Result<std::string> text = ReadText(file);
+  if (!text) return text.failure();
+  Result<Scene*> scene =
+      loader.LoadSceneFromText(*text, file.filename().string(), LoadSceneMode::Single);
+  if (!scene) return scene.failure();
+  return Ok();
+}
+
+void StepFixed(Engine& engine) {
+  engine.Step(Engine::kDefaultStep);
+  InputFeed::EndFrame();
+}
+
+int RunTour(Engine& engine, ScreenDisplay& display, const AppOptions& options, WindowHost* window) {
+  Result<std::string> text = ReadText(options.tourFile);
+  if (!text) {
+    std::fprintf(stderr, "pelko: %s\n", text.error().c_str());
+    return kSetUpFailed;
+  }
+  const std::string name = options.tourFile.string();
+  Result<std::vector<TourStep>> steps = ParseTour(*text, name);
+  if (!steps) {
+    std::fprintf(stderr, "pelko: %s\n", steps.error().c_str());
+    return kSetUpFailed;
+  }
+  TourRunner::Host host;
+  if (window) {
+    // The tour keeps the fixed step so that it plays the same as headless.
+    window->SetReadsUserInput(false);
+    host.step = [&engine, window] {
+      window->PumpEvents();
+      StepFixed(engine);
+      window->Present();
+    };
+    host.close = [window] { window->RequestClose(); };
+    host.ending = [window] { return window->closed(); };
+  } else {
+    host.step = [&engine] { StepFixed(engine); };
+  }
+  TourRunner tour(engine, display, options.outDir, host);
+  if (Status done = tour.Run(*steps, name); !done) {
+    std::fprintf(stderr, "pelko: tour failed: %s\n", done.error().c_str());
+    return kTourFailed;
+  }
+  // A closed window sees its close on the next pump.
+  if (window && tour.closed()) window->PumpEvents();
+  std::printf("pelko: tour %s passed (%zu steps, %lld frames); captures in %s\n", name.c_str(),
+              steps->size(), static_cast<long long>(engine.clock().frameCount),
+              options.outDir.string().c_str());
+  return 0;
+}
+
+int RunWindow(Engine& engine, WindowHost& window) {
+  FramePacer pacer;
+  while (!window.closed() && !engine.quitRequested()) {
+    window.PumpEvents();
+    engine.Step(pacer.Tick());
+    InputFeed::EndFrame();
+    window.Present();
+    pacer.Pace(window.vsync());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+  RegisterAllComponents();
+  RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
+  InputFeed::Reset();
+  Engine engine;
+  const std::optional<fs::path> scene = StartScene(options);
+  SceneLoader loader(engine, scene ? scene->parent_path() : fs::path("scenes"));
+  ScreenDisplay display(engine);
+  if (scene) {
+    if (Status loaded = LoadScene(loader, *scene); !loaded) {
+      std::fprintf(stderr, "pelko: %s\n", loaded.error().c_str());
+      return kSetUpFailed;
+    }
+  }
+  if (options.headless) return RunTour(engine, display, options, nullptr);
+  Result<std::unique_ptr<WindowHost>> window = WindowHost::Open(display.canvas(), "Pelko");
+  if (!window) {
+    std::fprintf(stderr, "pelko: %s (try --headless)\n", window.error().c_str());
+    return kSetUpFailed;
+  }
+  if (!options.tourFile.empty()) return RunTour(engine, display, options, window->get());
+  if (!scene) std::puts("pelko: no start scene yet; pass --scene FILE");
+  return RunWindow(engine, **window);
+}
+
+}  // namespace pelko

@@ -1,0 +1,27 @@
+#pragma once
+// Running the app once the settings are in place: components and picture loaders
+// registered, an engine with its screen, the start scene loaded, then either a tour
+// (headless at the fixed step, or driving the window) or the window with a person at it.
+//
+// The start scene is --scene when given, else the setting `app.start_scene` (default
+// scenes/start.json, looked up from the working folder and then the app's folder) when
+// that file exists; without one the screen stays empty.
+//
+//   AppOptions options{.headless = true, .tourFile = "tours/widget_tour.tour"};
+//   return RunApp(options);            // 0, or 1 naming the failed step, 2 on set-up faults
+
+#include <filesystem>
+#include <string>
+
+namespace pelko {
+
+struct AppOptions {
+  bool headless = false;
+  std::filesystem::path tourFile;   // empty: no tour
+  std::filesystem::path sceneFile;  // empty: the start scene setting
+  std::filesystem::path outDir = "out/tour";
+};
+
+[[nodiscard]] int RunApp(const AppOptions& options);
+
+}  // namespace pelko

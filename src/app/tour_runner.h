@@ -1,0 +1,69 @@
+#pragma once
+// Runs a tour (tour_script.h) against the running app. Clicks, drags, wheel turns, keys
+// and typed text are real input written through InputFeed and delivered over the frames
+// that follow, so they go through hit testing and the event system like a person's. Texts
+// are what the screen drew in the last frame (UiRenderer::visibleTexts). Every step that
+// gives input ends with a frame, so the next step sees its effect on screen.
+//
+// The host owns the frame: `step` runs one frame (headless: Engine::Step at the fixed step
+// and InputFeed::EndFrame; the window host also pumps its events and presents), `close`
+// asks the host to end as the window's close button does.
+//
+//   TourRunner tour(engine, display, outDir, {.step = [&] { StepHeadless(engine); }});
+//   if (Status done = tour.Run(*steps, "demo.tour"); !done) std::fputs(done.error().c_str(),
+//   stderr);
+//
+// A failed step ends the run; its message names the file, line and step, what went wrong,
+// and the texts that were on screen.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tour_script.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/result.h"
+#include "platform/screen/screen_display.h"
+
+namespace pelko {
+
+class TourRunner {
+ public:
+  struct Host {
+    std::function<void()> step;
+    std::function<void()> close;  // may be empty: close then only ends the tour
+    // True when the host is ending (its window was closed): the tour stops there.
+    std::function<bool()> ending;
+  };
+
+  TourRunner(Engine& engine, ScreenDisplay& display, std::filesystem::path outDir, Host host);
+
+  [[nodiscard]] Status Run(const std::vector<TourStep>& steps, std::string_view fileName);
+  // One step; the message names what failed, without the step itself.
+  [[nodiscard]] Status RunStep(const TourStep& step);
+  // The texts on screen in the last frame, quoted and comma-separated.
+  [[nodiscard]] std::string DescribeScreen() const;
+  [[nodiscard]] bool closed() const { return closed_; }
+
+ private:
+  void Frame();
+  void Frames(int count);
+  [[nodiscard]] int FramesFor(double seconds) const;
+  [[nodiscard]] Result<Vec2> CentreOf(std::string_view path);
+  [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
+  [[nodiscard]] bool TextVisible(std::string_view text) const;
+  void ClickAt(Vec2 at);
+  void DragFrom(Vec2 from, Vec2 delta);
+  [[nodiscard]] Status PressKey(std::string_view name);
+  [[nodiscard]] Status Capture(std::string_view name);
+  [[nodiscard]] Status Call(const TourStep& step);
+
+  Engine& engine_;
+  ScreenDisplay& display_;
+  std::filesystem::path outDir_;
+  Host host_;
+  bool closed_ = false;
+};
+
+}  // namespace pelko

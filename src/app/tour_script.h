@@ -1,0 +1,67 @@
+#pragma once
+// Scripted tours: a small text format, one step per line, that drives the app the way a
+// person would (docs/tours.md has the full reference). `#` starts a comment; strings are in
+// double quotes (\" and \\ inside); numbers are plain.
+//
+//   click "Canvas/Menu/Start"        # by object path, through real pointer input
+//   click text "Empezar"             # by the text of a visible label
+//   type "hola"                      # into the focused input field
+//   key Escape                       # press and release a key
+//   drag "Canvas/List" 0 400         # pixels, x right, y up
+//   scroll "Canvas/List" 0 -3        # wheel steps
+//   wait 1.5                         # seconds on the fixed-step clock
+//   frames 10
+//   capture "start.png"              # into the output folder (.png, .jpg)
+//   expect text "¿Listo?"            # a visible label contains it
+//   expect no text "Error"
+//   wait until text "Hecho" 10       # polls each frame, up to 10 s
+//   call "Canvas/Panel" Slider.SetValue 0.5      # operation by name; GameObject.SetActive
+//   close                            # ends the app as the window's close button does
+//
+//   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/operation.h"
+#include "platform/engine/result.h"
+
+namespace pelko {
+
+enum class TourAction {
+  Click,
+  ClickText,
+  Type,
+  Key,
+  Drag,
+  Scroll,
+  Wait,
+  Frames,
+  Capture,
+  ExpectText,
+  ExpectNoText,
+  WaitUntilText,
+  Call,
+  Close,
+};
+
+struct TourStep {
+  int line = 0;
+  std::string source;  // the line as written, trimmed
+  TourAction action = TourAction::Frames;
+  std::string target;     // object path, text, key name or file name
+  std::string component;  // Call: the component's registered name, or "GameObject"
+  std::string operation;  // Call
+  Argument argument;      // Call
+  Vec2 amount;            // Drag (pixels), Scroll (wheel steps)
+  double seconds = 0;     // Wait, WaitUntilText
+  int frames = 0;         // Frames
+};
+
+// The message of a failure names the file, the line and what is wrong with it.
+[[nodiscard]] Result<std::vector<TourStep>> ParseTour(std::string_view text,
+                                                      std::string_view fileName);
+
+}  // namespace pelko

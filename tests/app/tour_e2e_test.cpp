@@ -1,0 +1,125 @@
+// The built pelko playing tours: headless through the widget tour, a failing tour, and the
+// window build under a virtual X display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/media/texture_io.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace pelko {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::TempFolder;
+
+const fs::path kSource = PELKO_SOURCE_DIR;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs pelko with the arguments (already quoted) and returns its exit code; its standard
+// output and error go to `log`.
+int RunPelko(const std::string& environment, const std::string& arguments, const fs::path& log) {
+  const std::string command =
+      environment + " '" + PELKO_BINARY + "' " + arguments + " > '" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+int Light(const std::uint8_t* p) {
+  return (p[0] + p[1] + p[2]) / 3;
+}
+
+TEST(WidgetTour, PlaysHeadlessAndWritesRealPictures) {
+  TempFolder temp;
+  const fs::path out = temp.path() / "captures";
+  const int code =
+      RunPelko("",
+               "--headless --scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
+                   Quoted(kSource / "tours/widget_tour.tour") + " --out " + Quoted(out),
+               temp.path() / "log");
+  ASSERT_EQ(code, 0) << ReadAll(temp.path() / "log");
+  for (const char* name : {"01_start.png", "02_typed.png", "03_dropdown.png", "04_end.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+  }
+  auto shot = LoadTexture(out / "01_start.png");
+  ASSERT_TRUE(shot) << shot.error();
+  const Texture& picture = **shot;
+  ASSERT_EQ(picture.width(), 1080);
+  ASSERT_EQ(picture.height(), 1920);
+  const int channels = BytesPerPixel(picture.format());
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i < picture.pixels().size();
+       i += 97 * static_cast<std::size_t>(channels)) {
+    const std::uint8_t* p = &picture.pixels()[i];
+    colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+  }
+  EXPECT_GT(colours.size(), 8u);
+  // The header: a light panel with dark letters on it.
+  int dark = 0, light = 0;
+  for (int y = 0; y < 220; ++y) {
+    for (int x = 0; x < 1080; ++x) {
+      const int l = Light(&picture.pixels()[(static_cast<std::size_t>(y) * 1080 + x) * channels]);
+      dark += l < 80 ? 1 : 0;
+      light += l > 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 2000);
+  EXPECT_GT(light, 100000);
+}
+
+TEST(WidgetTour, FailingStepEndsTheRunNamingTheStepAndTheScreen) {
+  TempFolder temp;
+  const fs::path tour = temp.path() / "bad.tour";
+  std::ofstream(tour) << "# goes wrong on line 3\nclick text \"Saludar\"\nexpect text \"Adiós\"\n"
+                      << "capture \"never.png\"\n";
+  const int code = RunPelko("",
+                            "--headless --scene " + Quoted(kSource / "scenes/widget_tour.json") +
+                                " --tour " + Quoted(tour) + " --out " + Quoted(temp.path()),
+                            temp.path() / "log");
+  const std::string log = ReadAll(temp.path() / "log");
+  EXPECT_EQ(code, 1) << log;
+  EXPECT_NE(log.find("bad.tour:3"), std::string::npos) << log;
+  EXPECT_NE(log.find("expect text \"Adiós\""), std::string::npos) << log;
+  EXPECT_NE(log.find("\"¡Hola, amigo! Bienvenido\""), std::string::npos) << log;  // on screen
+  EXPECT_FALSE(fs::exists(temp.path() / "never.png"));
+}
+
+TEST(WindowHost, TourDrivesTheWindowUnderXvfbAndClosesCleanly) {
+  ChildProcess xvfb(
+      {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  std::optional<std::string> display;
+  if (xvfb.started()) display = xvfb.ReadLine(std::chrono::seconds(15));
+  if (!display || display->empty()) GTEST_SKIP() << "Xvfb could not start here";
+  TempFolder temp;
+  const fs::path tour = temp.path() / "window.tour";
+  std::ofstream(tour) << "click text \"Saludar\"\nexpect text \"¡Hola, amigo!\"\n"
+                      << "click \"Canvas/Name\"\ntype \"hola\"\nexpect text \"hola\"\n"
+                      << "key Escape\ncapture \"window.png\"\nclose\n";
+  const int code = RunPelko("DISPLAY=:" + *display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy",
+                            "--scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
+                                Quoted(tour) + " --out " + Quoted(temp.path()),
+                            temp.path() / "log");
+  EXPECT_EQ(code, 0) << ReadAll(temp.path() / "log");
+  EXPECT_TRUE(fs::is_regular_file(temp.path() / "window.png"));
+}
+
+}  // namespace
+}  // namespace pelko

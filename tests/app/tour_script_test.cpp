@@ -1,0 +1,81 @@
+#include "app/tour_script.h"
+
+#include <gtest/gtest.h>
+
+namespace pelko {
+namespace {
+
+TEST(TourScript, EveryStepKindReadsItsArgumentsAndKeepsItsLine) {
+  const auto steps = ParseTour(
+      "# a comment line\n"
+      "click \"Canvas/Menu/Start\"   # trailing comment\n"
+      "click text \"¿Empezar \\\"ya\\\"?\"\n"
+      "type \"hola # no comment\"\n"
+      "key Escape\n"
+      "\n"
+      "drag \"Canvas/List\" 0 -400\n"
+      "scroll \"Canvas/List\" 0 3\n"
+      "wait 1.5\n"
+      "frames 10\n"
+      "capture \"start.png\"\n"
+      "expect text \"¿Listo?\"\n"
+      "expect no text \"Error\"\n"
+      "wait until text \"Hecho\" 10\n"
+      "call \"Canvas/Volume\" Slider.SetValue 0.5\n"
+      "call \"Canvas/Panel\" GameObject.SetActive false\n"
+      "call \"Canvas/Title\" Label.SetText \"12\"\n"
+      "call \"Canvas/Choice\" Dropdown.SetValue 2\n"
+      "close\n",
+      "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 17u);
+  const auto& s = *steps;
+  EXPECT_EQ(s[0].action, TourAction::Click);
+  EXPECT_EQ(s[0].target, "Canvas/Menu/Start");
+  EXPECT_EQ(s[0].line, 2);
+  EXPECT_EQ(s[0].source, "click \"Canvas/Menu/Start\"   # trailing comment");
+  EXPECT_EQ(s[1].action, TourAction::ClickText);
+  EXPECT_EQ(s[1].target, "¿Empezar \"ya\"?");
+  EXPECT_EQ(s[2].target, "hola # no comment");
+  EXPECT_EQ(s[3].action, TourAction::Key);
+  EXPECT_EQ(s[4].action, TourAction::Drag);
+  EXPECT_EQ(s[4].line, 7);
+  EXPECT_EQ(s[4].amount, (Vec2{0, -400}));
+  EXPECT_EQ(s[5].action, TourAction::Scroll);
+  EXPECT_DOUBLE_EQ(s[6].seconds, 1.5);
+  EXPECT_EQ(s[7].frames, 10);
+  EXPECT_EQ(s[8].action, TourAction::Capture);
+  EXPECT_EQ(s[9].action, TourAction::ExpectText);
+  EXPECT_EQ(s[10].action, TourAction::ExpectNoText);
+  EXPECT_EQ(s[11].action, TourAction::WaitUntilText);
+  EXPECT_DOUBLE_EQ(s[11].seconds, 10);
+  EXPECT_EQ(s[12].component, "Slider");
+  EXPECT_EQ(s[12].operation, "SetValue");
+  EXPECT_EQ(s[12].argument, Argument(0.5f));
+  EXPECT_EQ(s[13].argument, Argument(false));
+  EXPECT_EQ(s[14].argument, Argument(std::string("12")));  // quoted: a string
+  EXPECT_EQ(s[15].argument, Argument(2));
+  EXPECT_EQ(s[16].action, TourAction::Close);
+}
+
+TEST(TourScript, FaultsNameTheFileLineAndText) {
+  const char* cases[] = {
+      "click Canvas/Start",           // path not quoted
+      "type \"open string",           // unclosed
+      "wait soon",                    // not a number
+      "wait -1",                      // negative
+      "frames 2.5",                   // not whole
+      "drag \"Canvas/List\" 0",       // one number short
+      "call \"Canvas\" SetActive 1",  // no component
+      "dance \"now\"",                // unknown
+  };
+  for (const char* line : cases) {
+    const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
+    ASSERT_FALSE(steps) << line;
+    EXPECT_NE(steps.error().find("bad.tour:2:"), std::string::npos) << steps.error();
+    EXPECT_NE(steps.error().find(line), std::string::npos) << steps.error();
+  }
+}
+
+}  // namespace
+}  // namespace pelko
