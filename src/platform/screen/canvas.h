@@ -12,14 +12,18 @@
 // (PushOpacity) and cut by the clip stack (PushClip), so a group's opacity and a scroll
 // view's viewport apply to everything drawn while they are pushed.
 //
-// Textures are uploaded on first use and kept until their `version` changes, the texture
-// is freed, or they go unused for `kEvictAfterFrames` frames (counted by BeginFrame). The
-// canvas owns its SDL objects; it is used on the frame-loop thread only.
+// Textures are converted to the framebuffer's format on first use, and a picture drawn at
+// another size than its own is scaled (bilinear) once per size, keeping the latest few
+// sizes. Both stay until the texture's `version` changes, the texture is freed, or it goes
+// unused for `kEvictAfterFrames` frames (counted by BeginFrame). Unturned pictures, glyphs,
+// translucent fills and rounded corners are composited by our own loops (blend.h); turned
+// or flipped items go through SDL's renderer. The canvas owns its SDL objects; it is used
+// on the frame-loop thread only.
 //
 //   Canvas canvas;                                   // 1080 × 1920
 //   canvas.BeginFrame();
 //   canvas.Clear({1, 1, 1, 1});
-//   canvas.FillRect({0, 0, 1080, 160}, {0.1f, 0.3f, 0.8f, 1});
+//   canvas.FillRect(Rect{0, 0, 1080, 160}, {0.1f, 0.3f, 0.8f, 1});
 //   canvas.PushClip({0, 160, 1080, 1600});
 //   canvas.DrawSprite(*photo, {.rect = {40, 200, 1000, 600}}, {1, 1, 1, 1});
 //   canvas.PopClip();
@@ -122,8 +126,7 @@ class Canvas {
   void DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination, Color tint);
   // Coverage (glyphs, shapes) in one colour, at whole pixels, unscaled.
   void DrawMask(const AlphaMask& mask, int x, int y, Color color);
-  // A texture the caller draws with DrawNative, made on first use and owned by the canvas
-  // for as long as it lives.
+  // 1 × 1 white, for drawing turned solid panels with DrawNative; owned by the canvas.
   [[nodiscard]] SDL_Texture* WhiteTexture();
 
  private:
