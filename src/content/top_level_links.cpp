@@ -151,6 +151,7 @@ std::vector<TopLevelLink> FindTopLevelLinks(std::string_view html,
   const HtmlSkeleton skeleton(html, condense);
   if (EstimatedDeepestNesting(skeleton.Text()) > kDeepestNestingParsed) return links;
   const HtmlDocument document(skeleton.Text());
+  if (!document.Parsed()) return links;
   const LinkReader reader(html, skeleton, document);
   const GumboVector& top = document.Root().v.element.children;
   for (unsigned i = 0; i < top.length; ++i) {

@@ -5,8 +5,9 @@
 // valid for as long as the document lives.
 //
 //   HtmlDocument document(R"(<p>hola</p><a href="x">enlace</a>)");
-//   const GumboVector& top = document.Root().v.element.children;   // p, a
-//   size_t start = document.OffsetOf(top.data[1]...);               // offsets into Source()
+//   const GumboVector& top = document.Root().v.element.children;    // p, a
+//   const auto* link = static_cast<const GumboNode*>(top.data[1]);
+//   size_t start = document.OffsetOf(link->v.element.original_tag.data);  // 11
 
 #include <gumbo.h>
 
@@ -20,6 +21,8 @@ class HtmlDocument {
  public:
   explicit HtmlDocument(std::string_view html);
 
+  // False only if gumbo gave no tree (it does not say why); Root() needs a tree.
+  bool Parsed() const { return output_ != nullptr && output_->root != nullptr; }
   const GumboNode& Root() const { return *output_->root; }
   const std::string& Source() const { return source_; }
   // Byte offset into Source() of a pointer that gumbo took from it.
