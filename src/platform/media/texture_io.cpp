@@ -20,7 +20,7 @@ Status SaveTexture(const Texture& texture, const std::filesystem::path& path, Im
                    int quality) {
   auto encoded = EncodeImage(texture, format, quality);
   if (!encoded) return Fail(encoded.error() + " for '" + path.string() + "'");
-  return WriteFileAtomically(path, *encoded);
+  return WriteFileAtomically(path, std::span<const std::uint8_t>(*encoded));
 }
 
 }  // namespace pelko
