@@ -6,11 +6,10 @@
 #include "platform/net/http_client.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <optional>
-#include <thread>
 
+#include "loopback_server.h"
 #include "platform/engine/log.h"
 #include "platform/net/curl_handles.h"
 
@@ -18,36 +17,7 @@ namespace {
 
 using namespace pelko;
 
-class Server {
- public:
-  Server() {
-    server_.set_keep_alive_max_count(100'000'000);
-    server_.set_tcp_nodelay(true);
-    // The server gzips JSON for clients that accept it (ours does): /json pays for that,
-    // /small is the same text sent as it is, which leaves the clients' own costs.
-    server_.Get("/small", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"id":7,"name":"Ana"})", "application/octet-stream");
-    });
-    server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"id":7,"name":"Ana"})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~Server() {
-    server_.stop();
-    thread_.join();
-  }
-  [[nodiscard]] std::string Url(bool json) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + (json ? "/json" : "/small");
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-};
+using Server = pelko::bench::LoopbackServer;
 
 std::size_t Discard(char*, std::size_t size, std::size_t count, void* user) {
   *static_cast<std::size_t*>(user) += size * count;
