@@ -1,5 +1,6 @@
 #include "app/component_registration.h"
 
+#include "accounts/accounts_components.h"
 #include "app/dialog_showcase.h"
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
@@ -19,6 +20,7 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();
+  RegisterAccountsComponents();
 }
 
 }  // namespace pelko

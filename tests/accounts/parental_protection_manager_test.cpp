@@ -1,0 +1,238 @@
+#include "accounts/parental_protection_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/component_registration.h"
+#include "platform/engine/log.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/toggle.h"
+#include "shell/message_box_manager.h"
+
+namespace pelko {
+namespace {
+
+struct CountingSlideshow : SlideshowShareTarget {
+  int shares = 0;
+  void ShareCurrentImage() override { ++shares; }
+};
+
+// A gate with `count` numbers (10, 20, ...) named "n0", "n1", ... and toggle controls.
+struct GateTest : ::testing::Test {
+  Engine engine;
+  ParentalProtectionManager* gate = nullptr;
+  MessageBoxManager* box = nullptr;
+  GameObject* panel = nullptr;
+  GameObject* protectedPanel = nullptr;
+  std::vector<bool> answers;
+
+  explicit GateTest(int count = 10) {
+    RegisterAllComponents();
+    GameObject& boxRoot = GameObject::Create("MessageBox");
+    box = &boxRoot.AddComponent<MessageBoxManager>();
+    box->messageBox = &GameObject::Create("Panel", &boxRoot);
+    box->title = &GameObject::Create("Title", &boxRoot).AddComponent<Label>();
+    box->alertContent = &GameObject::Create("Text", &boxRoot).AddComponent<Label>();
+
+    GameObject& root = GameObject::Create("Gate");
+    root.SetActive(false);
+    gate = &root.AddComponent<ParentalProtectionManager>();
+    gate->SeedRandom(7);
+    panel = &GameObject::Create("Panel", &root);
+    panel->SetActive(false);
+    gate->uiCaptcha = panel;
+    gate->captchaText = &GameObject::Create("Prompt", panel).AddComponent<Label>();
+    gate->captchaText->SetText("Toca:");
+    gate->numberSelectedText = &GameObject::Create("Picked", panel).AddComponent<Label>();
+    gate->numbersContainer = &GameObject::Create("Numbers", panel);
+    GameObject& toggleTemplate = GameObject::Create("NumberToggle", &root);
+    toggleTemplate.AddComponent<Toggle>();
+    GameObject::Create("Label", &toggleTemplate).AddComponent<Label>();
+    toggleTemplate.SetActive(false);
+    gate->parentalNumberToggleTemplate = &toggleTemplate;
+    GameObject& buttonTemplate = GameObject::Create("NumberButton", &root);
+    buttonTemplate.AddComponent<Button>();
+    GameObject::Create("Text", &buttonTemplate).AddComponent<Label>();
+    buttonTemplate.SetActive(false);
+    gate->parentalNumberButtonTemplate = &buttonTemplate;
+    gate->currentCaptchaNumberSelectedFeedback = CaptchaNumberSelectedFeedback::Toggle;
+    for (int i = 0; i < count; ++i) {
+      gate->parentalNumbers.push_back({10 * (i + 1), "n" + std::to_string(i)});
+    }
+    protectedPanel = &GameObject::Create("Links");
+    protectedPanel->SetActive(false);
+    root.SetActive(true);
+    gate->OnCaptchaCallback.Add([this](bool ok) { answers.push_back(ok); });
+    engine.Step(1 / 60.f);
+  }
+
+  Toggle& NumberToggle(int index) {
+    return *gate->CreatedNumbers()[static_cast<std::size_t>(index)]->GetComponent<Toggle>();
+  }
+  void Pick(const std::vector<int>& indexes) {
+    for (int index : indexes) NumberToggle(index).SetIsOn(true);
+  }
+  std::vector<int> Drawn() const {
+    return {gate->captchaNumbersGenerated.begin(), gate->captchaNumbersGenerated.end()};
+  }
+};
+
+TEST_F(GateTest, PromptNamesDistinctDrawnEntriesAndNeverTheLastOne) {
+  std::set<int> seen;
+  for (int round = 0; round < 200; ++round) {
+    gate->RequestCaptcha(protectedPanel, false, nullptr);
+    const std::vector<int> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()).size(), 3u);
+    std::string expected = "Toca:";
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_GE(drawn[i], 0);
+      EXPECT_LE(drawn[i], 8);
+      seen.insert(drawn[i]);
+      expected +=
+          (i == 0 ? " " : ", ") + gate->parentalNumbers[static_cast<std::size_t>(drawn[i])].text;
+    }
+    EXPECT_EQ(gate->captchaText->GetText(), expected);
+  }
+  EXPECT_EQ(seen.size(), 9u) << "every drawable entry turns up";
+  EXPECT_TRUE(panel->activeSelf());
+}
+
+TEST_F(GateTest, NumberTogglesShowTheirNumbersAndLockOnceEnoughArePicked) {
+  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  ASSERT_EQ(gate->CreatedNumbers().size(), 10u);
+  EXPECT_EQ(gate->CreatedNumbers()[3]->Find("Label")->GetComponent<Label>()->GetText(), "40");
+  EXPECT_EQ(&gate->CreatedNumbers()[3]->transform().parent()->gameObject(),
+            gate->numbersContainer.Get());
+
+  Pick({4, 1, 7});
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{4, 1, 7}));
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(NumberToggle(i).interactable, i == 4 || i == 1 || i == 7) << i;
+  }
+  NumberToggle(1).SetIsOn(false);
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{4, 7}));
+  EXPECT_EQ(gate->securityNumberUsed, 2);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(NumberToggle(i).interactable) << i;
+}
+
+TEST_F(GateTest, RightOrderPassesTellsSubscribersAndShowsAndSharesTheTarget) {
+  GameObject& host = GameObject::Create("Slideshow");
+  auto& slideshow = host.AddComponent<CountingSlideshow>();
+  gate->RequestCaptcha(protectedPanel, true, &slideshow);
+  const std::vector<int> drawn = Drawn();
+  Pick({drawn[0], drawn[1]});
+  gate->ResolveCaptcha();  // two of three: nothing happens
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(panel->activeSelf());
+
+  Pick({drawn[2]});
+  gate->ResolveCaptcha();
+  EXPECT_EQ(answers, (std::vector<bool>{true}));
+  EXPECT_TRUE(protectedPanel->activeSelf());
+  EXPECT_EQ(slideshow.shares, 1);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
+}
+
+TEST_F(GateTest, RightNumbersInAnotherOrderFailWithTheAlertAndANewPuzzle) {
+  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  const std::vector<int> drawn = Drawn();
+  Pick({drawn[2], drawn[0], drawn[1]});
+  gate->ResolveCaptcha();
+  EXPECT_TRUE(answers.empty());
+  EXPECT_FALSE(protectedPanel->activeSelf());
+  EXPECT_EQ(box->title->GetText(), "Captcha");
+  EXPECT_EQ(box->alertContent->GetText(), "The code is not correct, try again.");
+  EXPECT_TRUE(gate->securityNumberSelected.empty());
+  EXPECT_EQ(gate->captchaNumbersGenerated.size(), 3u);
+  EXPECT_NE(gate->captchaText->GetText(), "Toca:");
+  EXPECT_TRUE(panel->activeSelf());
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(gate->numbersContainer->ChildCount(), 10u) << "the old toggles are gone";
+
+  // The fresh puzzle can be passed, with the target remembered.
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  EXPECT_EQ(answers, (std::vector<bool>{true}));
+  EXPECT_TRUE(protectedPanel->activeSelf());
+}
+
+TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
+  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->CloseButton();
+  EXPECT_EQ(answers, (std::vector<bool>{false}));
+  EXPECT_FALSE(protectedPanel->activeSelf());
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
+}
+
+TEST_F(GateTest, PlainNumberButtonsPickAndUnpickAndShowThePicks) {
+  gate->currentCaptchaNumberSelectedFeedback = CaptchaNumberSelectedFeedback::Text;
+  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  auto press = [&](int i) {
+    gate->CreatedNumbers()[static_cast<std::size_t>(i)]->GetComponent<Button>()->Press();
+  };
+  EXPECT_EQ(gate->CreatedNumbers()[5]->Child(0).GetComponent<Label>()->GetText(), "60");
+  press(5);
+  press(2);
+  EXPECT_EQ(gate->numberSelectedText->GetText(), "60-30");
+  press(5);
+  EXPECT_EQ(gate->numberSelectedText->GetText(), "30");
+  for (int i : Drawn()) {
+    if (i != 2) press(i);
+  }
+  press(0);
+  press(1);  // never more picks than the puzzle asks for
+  EXPECT_EQ(gate->securityNumberUsed, 3);
+}
+
+struct SmallGateTest : GateTest {
+  SmallGateTest() : GateTest(3) {}
+};
+
+TEST_F(SmallGateTest, TooFewNumbersRefuseToOpenInsteadOfDrawingForever) {
+  Log::Capture log;
+  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(gate->captchaNumbersGenerated.empty());
+  EXPECT_TRUE(log.Contains("at least 4 entries"));
+  EXPECT_FALSE(gate->CheckConfiguration().ok());
+  gate->parentalNumbers.push_back({99, "extra"});
+  EXPECT_TRUE(gate->CheckConfiguration().ok());
+}
+
+TEST(ParentalProtectionRequestTrigger, OpensTheGateForItsTargetOrHidesWhenItHasNone) {
+  Engine engine;
+  GameObject& gateRoot = GameObject::Create("Gate");
+  auto& gate = gateRoot.AddComponent<ParentalProtectionManager>();
+  gate.uiCaptcha = &GameObject::Create("Panel", &gateRoot);
+  gate.uiCaptcha->SetActive(false);
+  gate.numbersContainer = &GameObject::Create("Numbers", &gateRoot);
+  gate.parentalNumberButtonTemplate = &GameObject::Create("Template", &gateRoot);
+  for (int i = 0; i < 4; ++i) gate.parentalNumbers.push_back({i, "n"});
+
+  GameObject& target = GameObject::Create("Target");
+  GameObject& guarded = GameObject::Create("Guarded");
+  guarded.AddComponent<Button>();
+  guarded.AddComponent<ParentalProtectionRequestTrigger>().enableObjectRequested = &target;
+  GameObject& idle = GameObject::Create("Idle");
+  idle.AddComponent<Button>();
+  idle.AddComponent<ParentalProtectionRequestTrigger>();
+  engine.Step(1 / 60.f);
+
+  EXPECT_FALSE(idle.activeSelf());
+  idle.GetComponent<ParentalProtectionRequestTrigger>()->RequestCaptcha();
+  EXPECT_FALSE(gate.uiCaptcha->activeSelf());
+  EXPECT_TRUE(guarded.activeSelf());
+  guarded.GetComponent<Button>()->Press();
+  EXPECT_TRUE(gate.uiCaptcha->activeSelf());
+  EXPECT_EQ(gate.enableObjectRequested.Get(), &target);
+}
+
+}  // namespace
+}  // namespace pelko
