@@ -2,7 +2,8 @@
 add_library(pelko_warnings INTERFACE)
 target_compile_options(pelko_warnings INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wcast-align -Wunused -Woverloaded-virtual -Wimplicit-fallthrough
+  # -Wnull-dereference is left out: at -O2 GCC 12 reports it inside the standard library.
   $<$<BOOL:${PELKO_WERROR}>:-Werror>)
 
 if(PELKO_SANITIZE)

@@ -83,7 +83,10 @@ struct RoutineHandle {
 
 enum class WaitKind { None, Seconds, SecondsRealtime, NextFrame, EndOfFrame, Condition };
 
+// Awaiters have constructors (not just aggregate initialisation) so that every compiler
+// we build with accepts WaitForSeconds(0.5f).
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle handle) const;
@@ -91,6 +94,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle handle) const;
@@ -111,6 +115,7 @@ struct EndOfFrame {
 
 // Checked once per frame, from the frame after the wait begins.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle handle);
