@@ -1,5 +1,6 @@
 #include "app/app_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -53,6 +54,12 @@ Status LoadScene(SceneLoader& loader, const fs::path& file) {
       loader.LoadSceneFromText(*text, file.filename().string(), LoadSceneMode::Single);
   if (!scene) return scene.failure();
   return Ok();
+}
+
+// Screen sizes are kept to what a framebuffer can hold.
+int SettingInt(const Settings& settings, std::string_view key, int fallback) {
+  const std::int64_t value = settings.GetInt(key, fallback);
+  return static_cast<int>(std::clamp<std::int64_t>(value, 16, 8192));
 }
 
 void StepFixed(Engine& engine) {
@@ -120,7 +127,9 @@ int RunApp(const AppOptions& options) {
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);
   SceneLoader loader(engine, scene ? scene->parent_path() : fs::path("scenes"));
-  ScreenDisplay display(engine);
+  const Settings& settings = Settings::Current();
+  ScreenDisplay display(engine, SettingInt(settings, "screen.width", Canvas::kDefaultWidth),
+                        SettingInt(settings, "screen.height", Canvas::kDefaultHeight));
   if (scene) {
     if (Status loaded = LoadScene(loader, *scene); !loaded) {
       std::fprintf(stderr, "pelko: %s\n", loaded.error().c_str());

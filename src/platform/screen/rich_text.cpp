@@ -85,7 +85,7 @@ std::optional<Tag> ReadTag(std::string_view text) {
   return tag;
 }
 
-std::optional<float> ParseSize(std::string_view value, float base, float current) {
+std::optional<float> ParseSize(std::string_view value, float base, float current, float unitScale) {
   if (value.empty()) return std::nullopt;
   const char sign = value.front();
   const bool relative = sign == '+' || sign == '-';
@@ -97,7 +97,7 @@ std::optional<float> ParseSize(std::string_view value, float base, float current
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), amount);
   if (error != std::errc() || end != number.data() + number.size() || number.empty())
     return std::nullopt;
-  float size = amount;
+  float size = amount * unitScale;
   if (percent) size = base * amount / 100;
   if (relative) size = current + (sign == '-' ? -size : size);
   if (!(size > 0)) return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<float> ParseSize(std::string_view value, float base, float current
 // The open tags, one stack per kind, so that mis-nested closings still close their own kind.
 class StyleStack {
  public:
-  explicit StyleStack(const RunStyle& base) : base_(base) {}
+  StyleStack(const RunStyle& base, float unitScale) : base_(base), unitScale_(unitScale) {}
 
   [[nodiscard]] RunStyle Current() const {
     RunStyle style = base_;
@@ -142,7 +142,7 @@ class StyleStack {
       return true;
     }
     if (n == "size") {
-      const auto size = ParseSize(tag.value, base_.size, Current().size);
+      const auto size = ParseSize(tag.value, base_.size, Current().size, unitScale_);
       if (!size) return false;
       sizes_.push_back(*size);
       return true;
@@ -163,6 +163,7 @@ class StyleStack {
   }
 
   RunStyle base_;
+  float unitScale_ = 1;
   int bold_ = 0;
   int italic_ = 0;
   std::vector<Color> colors_;
@@ -214,9 +215,9 @@ bool ParseColor(std::string_view text, Color& color) {
   return true;
 }
 
-std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base) {
+std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base, float unitScale) {
   std::vector<TextRun> runs;
-  StyleStack styles(base);
+  StyleStack styles(base, unitScale > 0 ? unitScale : 1);
   std::size_t plainStart = 0;
   std::size_t at = 0;
   while ((at = text.find('<', at)) != std::string_view::npos) {

@@ -44,7 +44,10 @@ struct TextRun {
 inline constexpr float kMinRunSize = 1;
 inline constexpr float kMaxRunSize = 512;
 
-[[nodiscard]] std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base);
+// `unitScale` turns the sizes written in markup (<size=30>, <size=+4>) into pixels: a label on
+// a scaled canvas passes the canvas's scale so its markup scales with its own size.
+[[nodiscard]] std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base,
+                                                 float unitScale = 1);
 // The whole text as one run: what a label without rich text shows.
 [[nodiscard]] std::vector<TextRun> PlainRuns(std::string_view text, const RunStyle& base);
 // "#RRGGBB", "#RGB", "#RRGGBBAA", "#RGBA" or a colour name ("red", "blue", ...).

@@ -234,8 +234,8 @@ float Fraction(VerticalAlign align) {
 }  // namespace
 
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontCache& fonts) {
-  const auto runs =
-      settings.rich ? ParseRichText(text, settings.style) : PlainRuns(text, settings.style);
+  const auto runs = settings.rich ? ParseRichText(text, settings.style, settings.markupScale)
+                                  : PlainRuns(text, settings.style);
   LineBreaker breaker(settings, fonts);
   for (const auto& run : runs) breaker.Feed(run);
   return breaker.Finish();
@@ -290,9 +290,9 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   const RunStyle& s = settings.style;
   // The label's colour is left out: it is applied when drawn, so a fading or
   // colour-changing label keeps its layout.
-  std::string key =
-      fmt::format("{}{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-', s.face.italic ? 'i' : '-',
-                  s.size, s.link, settings.rich ? 1 : 0, settings.wrapWidth, settings.lineSpacing);
+  std::string key = fmt::format("{}{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
+                                s.face.italic ? 'i' : '-', s.size, s.link, settings.rich ? 1 : 0,
+                                settings.wrapWidth, settings.lineSpacing, settings.markupScale);
   key.append(text);
   auto found = layouts_.find(key);
   if (found == layouts_.end()) {

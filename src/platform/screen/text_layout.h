@@ -36,6 +36,7 @@ struct TextSettings {
   HorizontalAlign horizontal = HorizontalAlign::Left;
   VerticalAlign vertical = VerticalAlign::Top;
   bool truncate = false;  // drop lines that do not fit the box entirely
+  float markupScale = 1;  // pixels per unit of the sizes written in markup
 };
 
 // A stretch of one line in one look.

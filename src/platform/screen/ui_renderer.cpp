@@ -87,6 +87,7 @@ TextSettings SettingsOf(const Label& label, const Rect& box, float scale, Color 
   settings.horizontal = HorizontalOf(label.alignment);
   settings.vertical = VerticalOf(label.alignment);
   settings.truncate = label.verticalOverflow == Label::VerticalOverflow::Truncate;
+  settings.markupScale = scale;
   return settings;
 }
 

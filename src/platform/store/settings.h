@@ -29,6 +29,8 @@
 //   network.ping_host         | address the reachability probe pings
 //   platform                  | RuntimePlatform the app reports (LinuxPlayer, Android, ...)
 //   app.version               | version the app reports (default: the build's version)
+//   app.start_scene           | scene file the app starts with (default scenes/start.json)
+//   screen.width, .height     | the phone screen in pixels (default 1080 × 1920)
 //   folders.data              | the app's data folder
 //   folders.persistent_data   | persistent data folder (default XDG data home/pelko)
 //   folders.streaming_assets  | streaming-assets folder (default data folder/StreamingAssets)

@@ -94,5 +94,15 @@ TEST(RichText, PlainRunsKeepMarkupAsWritten) {
   EXPECT_TRUE(PlainRuns("", kBase).empty());
 }
 
+TEST(RichText, MarkupSizesScaleWithTheCanvasButPercentagesFollowTheLabel) {
+  RunStyle base;
+  base.size = 20;
+  const auto runs = ParseRichText("<size=30>a</size><size=+4>b</size><size=50%>c</size>", base, 2);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_FLOAT_EQ(runs[0].style.size, 60);
+  EXPECT_FLOAT_EQ(runs[1].style.size, 28);
+  EXPECT_FLOAT_EQ(runs[2].style.size, 10);
+}
+
 }  // namespace
 }  // namespace pelko
