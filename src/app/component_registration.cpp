@@ -2,6 +2,7 @@
 
 #include "accounts/accounts_components.h"
 #include "app/dialog_showcase.h"
+#include "bridges/bridges_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/label.h"
@@ -21,6 +22,7 @@ void RegisterAllComponents() {
   RegisterShellComponents();
   RegisterServicesComponents();
   RegisterAccountsComponents();
+  RegisterBridgesComponents();
 }
 
 }  // namespace pelko

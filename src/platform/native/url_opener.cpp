@@ -36,6 +36,23 @@ std::string SchemeOf(const std::string& url) {
   return scheme;
 }
 
+// file:// plus the absolute path, every byte outside the unreserved set and '/' escaped.
+std::string FileAddress(const std::filesystem::path& absolute) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string address = "file://";
+  for (const char c : absolute.generic_string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      address += c;
+    } else {
+      address += '%';
+      address += kHex[byte >> 4];
+      address += kHex[byte & 0xF];
+    }
+  }
+  return address;
+}
+
 }  // namespace
 
 const std::vector<std::string>& UrlOpener::AllowedSchemes() {
@@ -58,11 +75,25 @@ Status UrlOpener::Open(const std::string& url) {
   const bool controlChars = std::any_of(url.begin(), url.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
-  if (scheme.empty() || controlChars ||
+  if (scheme.empty() || scheme == "file" || controlChars ||
       std::find(allowed.begin(), allowed.end(), scheme) == allowed.end()) {
     Log::Warning("Refused to open an address with scheme '{}'", scheme);
     return Fail("address scheme not allowed: '" + scheme + "'");
   }
+  return Launch(url, scheme);
+}
+
+Status UrlOpener::OpenFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (error || !std::filesystem::is_directory(absolute, error)) {
+    Log::Warning("Refused to open '{}': not a folder", folder.string());
+    return Fail("not a folder: " + folder.string());
+  }
+  return Launch(FileAddress(absolute), "file");
+}
+
+Status UrlOpener::Launch(const std::string& url, const std::string& scheme) {
   if (Recorder* recorder = ActiveRecorder()) {
     recorder->opened.push_back(url);
     return Ok();

@@ -5,7 +5,9 @@
 //
 //   if (!UrlOpener::Open("https://example.org")) ... refused or failed (logged)
 //   UrlOpener::Recorder recorder;  // in tests: collects addresses instead of opening them
+//   UrlOpener::OpenFolder("/home/ana/Pictures/Pelko");  // file:///home/ana/Pictures/Pelko
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ class UrlOpener {
 
   static Status Open(const std::string& url);
 
+  // Shows an existing local folder in the file manager, as a file:// address. The only way
+  // a file address is opened: Open keeps refusing the "file" scheme, so an address that
+  // comes from content can never reach local files.
+  static Status OpenFolder(const std::filesystem::path& folder);
+
   // While one lives, Open records addresses (after the scheme check) instead of opening.
   class Recorder {
    public:
@@ -30,6 +37,9 @@ class UrlOpener {
     Recorder& operator=(const Recorder&) = delete;
     std::vector<std::string> opened;
   };
+
+ private:
+  static Status Launch(const std::string& url, const std::string& scheme);
 };
 
 }  // namespace pelko

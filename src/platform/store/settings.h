@@ -27,6 +27,10 @@
 //   upload.url                | endpoint of the image upload (multipart field "image")
 //   support.mailbox           | where the contact form writes to
 //   network.ping_host         | address the reachability probe pings
+//   links.whatsapp_base_url   | WhatsApp click-to-chat base address (https)
+//   store.google_play_url     | the app's page in Google Play
+//   store.apple_url           | the app's page in the App Store
+//   store.desktop_url         | the app's page for desktop players
 //   platform                  | RuntimePlatform the app reports (LinuxPlayer, Android, ...)
 //   app.version               | version the app reports (default: the build's version)
 //   app.start_scene           | scene file the app starts with (default scenes/start.json)

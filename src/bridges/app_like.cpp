@@ -1,0 +1,52 @@
+#include "bridges/app_like.h"
+
+#include "accounts/parental_protection_manager.h"
+#include "platform/engine/log.h"
+#include "platform/native/url_opener.h"
+#include "platform/store/platform_info.h"
+#include "platform/store/settings.h"
+
+namespace pelko {
+
+void AppLike::Start() {
+  if (ParentalProtectionManager* gate = ParentalProtectionManager::Instance.Get()) {
+    gate->OnCaptchaCallback.Add(this, &AppLike::OnParentalComplete);
+  }
+}
+
+void AppLike::OnDestroy() {
+  // The gate outlives scenes; a destroyed button must not be called on its next success.
+  if (ParentalProtectionManager* gate = ParentalProtectionManager::Instance.Get()) {
+    gate->OnCaptchaCallback.Remove(this, &AppLike::OnParentalComplete);
+  }
+}
+
+void AppLike::RequestOpenUrl() {
+  if (!useParentalProtection) OpenUrl();
+}
+
+void AppLike::OnParentalComplete(bool success) {
+  if (success) OpenUrl();
+}
+
+void AppLike::OpenUrl() {
+  const RuntimePlatform platform = PlatformInfo::Current().platform;
+  const bool android = platform == RuntimePlatform::Android;
+  const bool iphone = platform == RuntimePlatform::IPhonePlayer;
+  const std::string& configured = android  ? googlePlayStoreUrl
+                                  : iphone ? appleStoreUrl
+                                           : desktopUrl;
+  const char* key = android  ? "store.google_play_url"
+                    : iphone ? "store.apple_url"
+                             : "store.desktop_url";
+  const std::string url = configured.empty() ? Settings::Current().GetString(key, "") : configured;
+  if (url.empty()) {
+    Log::Error("AppLike on '{}': no store address ({} is not set)", gameObject().name(), key);
+    return;
+  }
+  if (Status opened = UrlOpener::Open(url); !opened) {
+    Log::Warning("AppLike on '{}': {}", gameObject().name(), opened.error());
+  }
+}
+
+}  // namespace pelko
