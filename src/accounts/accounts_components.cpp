@@ -1,14 +1,22 @@
 #include "accounts/accounts_components.h"
 
+#include "accounts/account_manager.h"
 #include "accounts/parental_protection_manager.h"
+#include "accounts/validation_form_front_end.h"
+#include "accounts/validation_manager.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
 
 namespace pelko {
 
 void RegisterAccountsComponents() {
+  RegisterComponent<AccountManager>("AccountManager");
+  RegisterComponent<ValidationManager>("ValidationManager");
+  RegisterComponent<ValidationFormFrontEnd>("ValidationFormFrontEnd");
   RegisterComponent<ParentalProtectionManager>("ParentalProtectionManager");
   RegisterComponent<ParentalProtectionRequestTrigger>("ParentalProtectionRequestTrigger");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the account and protection components (the parental gate and its triggers).
+// Registers the account and protection components (the account manager, code validation,
+// form checks, the parental gate and its triggers) with the scene loader by name.
 
 namespace pelko {
 

@@ -126,6 +126,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"app.start_scene", "scene file the app starts with"},
       {"screen.width", "screen width in pixels (default 1080)"},
       {"screen.height", "screen height in pixels (default 1920)"},
+      {"app.development", "true in development builds: honours development switches"},
       {"folders.data", "the app's data folder"},
       {"folders.persistent_data", "persistent data folder"},
       {"folders.streaming_assets", "streaming-assets folder"},
