@@ -3,6 +3,7 @@
 #include "accounts/accounts_components.h"
 #include "app/dialog_showcase.h"
 #include "bridges/bridges_components.h"
+#include "content/content_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/label.h"
@@ -23,6 +24,7 @@ void RegisterAllComponents() {
   RegisterServicesComponents();
   RegisterAccountsComponents();
   RegisterBridgesComponents();
+  RegisterContentComponents();
 }
 
 }  // namespace pelko
