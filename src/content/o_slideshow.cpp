@@ -199,10 +199,22 @@ void OSlideshow::Clear() {
 }
 
 void OSlideshow::StartUpdateSlide() {
-  if (!IsRunning(updating_)) updating_ = StartRoutine(UpdateSlider());
+  if (IsRunning(updating_)) {
+    // The running refresh may have counted the slides already: count again after it.
+    refreshAgain_ = true;
+    return;
+  }
+  updating_ = StartRoutine(UpdateSlider());
 }
 
 Routine OSlideshow::UpdateSlider() {
+  do {
+    refreshAgain_ = false;
+    co_await RefreshOnce();
+  } while (refreshAgain_);
+}
+
+Routine OSlideshow::RefreshOnce() {
   co_await NextFrame();
   currentSlide = 0;
   updatingSlideshow = true;

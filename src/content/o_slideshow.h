@@ -150,6 +150,10 @@ class OSlideshow : public Behaviour {
   void StopLoadImagesDynamicallyFromUrl();
   void CheckIfImagesNeedLoadOnEnable();
   [[nodiscard]] bool loadingImagesFromUrl() const { return IsRunning(webLoader_); }
+  // True from StartUpdateSlide until the last asked-for refresh has ended.
+  [[nodiscard]] bool refreshing() const { return IsRunning(updating_); }
+  // The web loader's client (none before the first web load), for tests that wait on it.
+  [[nodiscard]] HttpClient* downloadClient() { return downloads_.get(); }
 
   // Actions on the slide in view.
   void DeleteCurrentImage();
@@ -186,6 +190,7 @@ class OSlideshow : public Behaviour {
 
  private:
   Routine UpdateSlider();
+  Routine RefreshOnce();
   Routine HorizontalMove(bool toBack, bool moveTo, int moveSteps);
   Routine ReduceDepthProcess();
   Routine AutoLoadImagesFromGallery();
@@ -201,6 +206,7 @@ class OSlideshow : public Behaviour {
   RoutineHandle albumLoader_;
   RoutineHandle webLoader_;
   std::vector<Ref<Toggle>> bullets_;
+  bool refreshAgain_ = false;
   std::unique_ptr<HttpClient> downloads_;
   std::optional<HttpRequestId> download_;
   std::optional<DownloadResult> downloaded_;

@@ -19,6 +19,7 @@
 #include "platform/store/preferences.h"
 #include "platform/store/record_json.h"
 #include "shell/debug_log_manager.h"
+#include "support/album_files.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -26,63 +27,19 @@ namespace pelko {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::JpegOf;
 using testing::TempFolder;
+using testing::WriteBytes;
+using testing::WriteInCreationOrder;
 
 struct ScoreList {
   std::vector<int> Items;
 };
 BOOST_DESCRIBE_STRUCT(ScoreList, (), (Items))
 
-std::vector<std::uint8_t> JpegOf(int width, int height) {
-  Texture texture(width, height, PixelFormat::RGB24);
-  for (std::size_t i = 0; i < texture.pixels().size(); ++i) {
-    texture.pixels()[i] = static_cast<std::uint8_t>(i * 7);
-  }
-  return *EncodeJpeg(texture);
-}
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string ReadText(const fs::path& path) {
   Result<std::string> text = ReadTextFile(path);
   return text ? *text : "<unreadable: " + text.error() + ">";
-}
-
-CreationTime CreationOf(const fs::path& path) {
-  struct statx info {};
-  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_BTIME, &info), 0);
-  return CreationTimeOf(info);
-}
-
-// Writes the files one after another so that each is made strictly later than the one
-// before: file-system stamps advance in clock ticks, so a file is remade until its birth
-// time moves on; without birth times, modification times are set in the same order.
-// The n-th file is a JPEG 4 + n pixels wide, so a test can tell them apart.
-void WriteInCreationOrder(const fs::path& folder, const std::vector<std::string>& names) {
-  std::optional<FileTime> previous;
-  for (std::size_t index = 0; index < names.size(); ++index) {
-    const fs::path path = folder / names[index];
-    for (int attempt = 0;; ++attempt) {
-      fs::remove(path);
-      WriteBytes(path, JpegOf(4 + static_cast<int>(index), 3));
-      const CreationTime made = CreationOf(path);
-      if (!made.fromBirthTime) {
-        const timespec times[2] = {{1000 + static_cast<long>(index), 0},
-                                   {1000 + static_cast<long>(index), 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-        break;
-      }
-      if (!previous || made.time > *previous) {
-        previous = made.time;
-        break;
-      }
-      ASSERT_LT(attempt, 100000) << "the file-system clock did not advance";
-    }
-  }
 }
 
 std::vector<std::string> Names(const std::vector<ImageFile>& images) {
