@@ -24,6 +24,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/event_list.h"
 #include "platform/net/http_download.h"
+#include "content/slideshow_share_target.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/layout_group.h"
 #include "platform/widgets/rect_transform.h"
@@ -53,7 +54,7 @@ BOOST_DESCRIBE_STRUCT(OSliderSocialLinks, (),
                       (webButton, webUrl, linkedinButton, linkedinUrl, facebookButton, facebookUrl,
                        twitterButton, twitterUrl, instagramButton, instagramUrl))
 
-class OSlideshow : public Behaviour {
+class OSlideshow : public SlideshowShareTarget {
  public:
   OSliderShowOrientation currentOrientation = OSliderShowOrientation::Horizontal;
   Ref<RectTransform> viewportContainer;
@@ -158,7 +159,8 @@ class OSlideshow : public Behaviour {
   // Actions on the slide in view.
   void DeleteCurrentImage();
   void DeleteProcess(bool isYes);
-  void ShareCurrentImage();
+  // Called by the parental gate once passed with the share option.
+  void ShareCurrentImage() override;
   void SetLinkButtons(int index);
   void SetSocialUrls_Start();
   void GoToUrl(const std::string& url);
