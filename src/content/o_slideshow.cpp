@@ -665,8 +665,11 @@ void OSlideshow::DeleteProcess(bool isYes) {
 void OSlideshow::ShareCurrentImage() {
   const ImageFile* image = CurrentImage();
   if (!image) return;
-  if (Status shared = ShareSheet::Share({image->path}, shareContent); !shared) {
+  Result<ShareOutcome> shared = ShareSheet::Current().Share({shareContent, image->path});
+  if (!shared) {
     Log::Warning("Could not share '{}': {}", image->path, shared.error());
+  } else if (!shared->notice.empty()) {
+    Log::Info("{}", shared->notice);
   }
 }
 

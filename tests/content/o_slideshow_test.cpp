@@ -454,7 +454,7 @@ TEST_F(SlideshowTest, ShareSendsThePathOfTheSlideInViewWithTheText) {
   FinishMove();
   slideshow->ShareCurrentImage();
   ASSERT_EQ(sheet.shared.size(), 1u);
-  EXPECT_EQ(sheet.shared[0].files, (std::vector<std::string>{"/album/b.jpg"}));
+  EXPECT_EQ(sheet.shared[0].filePath, "/album/b.jpg");
   EXPECT_EQ(sheet.shared[0].text, "Mira");
 }
 
