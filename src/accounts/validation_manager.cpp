@@ -35,9 +35,12 @@ std::optional<int> ReadCode(const std::string& typed) {
   return value;
 }
 
+// The runner releases itself shortly after a failure, possibly within the frame that would
+// have seen the Fail, so "done" is any state other than in flight, and the outcome is
+// whether the server accepted the mail.
 bool MailDone(const ServiceManager& service) {
-  return service.currentServiceState == ConsultServiceState::Success ||
-         service.currentServiceState == ConsultServiceState::Fail;
+  return service.currentServiceState != ConsultServiceState::Consulting &&
+         service.currentServiceState != ConsultServiceState::ReTrying;
 }
 
 }  // namespace
@@ -123,7 +126,7 @@ Routine ValidationManager::CodeValidationProcess() {
     co_await WaitForSeconds(1.0f);
   }
   service = ServiceManager::Instance.Get();
-  if (!service || service->currentServiceState != ConsultServiceState::Success) {
+  if (!service || !service->mailSuccess) {
     currentValidationResult = ValidationResult::Fail;
     StartRoutine(ResultProcess());
     co_return;
