@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kRadiansToDegrees = 57.2957795f;
 constexpr double kCaretBlinkSeconds = 0.53;
+constexpr Color kOutline{0.55f, 0.58f, 0.65f, 1};
 
 // Where an object's rectangle lands in the framebuffer.
 struct Placement {
@@ -123,6 +124,7 @@ void UiRenderer::Draw(Engine& engine) {
   canvas_.Clear(background);
   visibleTexts_.clear();
   clippers_.clear();
+  openLists_.clear();
   UiSystem* system = UiSystem::Find(engine);
   if (!system) return;
   for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
@@ -159,6 +161,7 @@ bool UiRenderer::Enter(GameObject& object) {
   }
   if (const auto* dropdown = object.GetComponent<Dropdown>();
       dropdown && dropdown->isActiveAndEnabled() && !HasChildNamed(object, "Arrow")) {
+    if (const GameObject* list = dropdown->list()) openLists_.push_back(list);
     const Label* caption = dropdown->captionText.Get();
     DrawDropdownArrow(placement.bounds, placement.scale,
                       caption ? caption->EffectiveColor() : Color{0.2f, 0.2f, 0.2f, 1});
@@ -177,6 +180,15 @@ bool UiRenderer::Enter(GameObject& object) {
 }
 
 void UiRenderer::Exit(GameObject& object) {
+  if (auto open = std::find(openLists_.begin(), openLists_.end(), &object);
+      open != openLists_.end()) {
+    openLists_.erase(open);
+    if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) {
+      const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
+      canvas_.DrawBorder(placement.bounds, std::max(1.0f, std::round(2 * placement.scale)),
+                         kOutline);
+    }
+  }
   if (!clippers_.empty() && clippers_.back() == &object) {
     canvas_.PopClip();
     clippers_.pop_back();

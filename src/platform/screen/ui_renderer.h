@@ -11,7 +11,8 @@
 // already carries the canvas groups' opacity; a subtree whose groups fade it out entirely
 // is skipped. An enabled Mask or RectMask2D clips its children to its rectangle (a Mask
 // without showMaskGraphic draws nothing itself). What the model has no graphic for is drawn
-// here: the caret of a focused input field and the arrow of a drop-down.
+// here: the caret of a focused input field, the arrow of a drop-down and the outline of its
+// open list.
 //
 // Every label that shows (active, inside the screen, not clipped away, alpha above zero)
 // is remembered with its text and the part of it on screen, for tours and tests.
@@ -69,6 +70,8 @@ class UiRenderer {
   TextRenderer text_;
   std::vector<VisibleText> visibleTexts_;
   std::vector<const GameObject*> clippers_;
+  // The lists of open drop-downs met so far this frame, outlined once drawn.
+  std::vector<const GameObject*> openLists_;
 };
 
 }  // namespace pelko
