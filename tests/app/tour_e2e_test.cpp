@@ -113,10 +113,14 @@ TEST(WindowHost, TourDrivesTheWindowUnderXvfbAndClosesCleanly) {
   std::ofstream(tour) << "click text \"Saludar\"\nexpect text \"¡Hola, amigo!\"\n"
                       << "click \"Canvas/Name\"\ntype \"hola\"\nexpect text \"hola\"\n"
                       << "key Escape\ncapture \"window.png\"\nclose\n";
-  const int code = RunPelko("DISPLAY=:" + *display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy",
-                            "--scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
-                                Quoted(tour) + " --out " + Quoted(temp.path()),
-                            temp.path() / "log");
+  // The X11 and D-Bus libraries SDL loads keep a few allocations past exit; a sanitizer
+  // build must not count those as the app's (the headless runs still check ours).
+  const int code =
+      RunPelko("DISPLAY=:" + *display +
+                   " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+               "--scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
+                   Quoted(tour) + " --out " + Quoted(temp.path()),
+               temp.path() / "log");
   EXPECT_EQ(code, 0) << ReadAll(temp.path() / "log");
   EXPECT_TRUE(fs::is_regular_file(temp.path() / "window.png"));
 }

@@ -95,7 +95,11 @@ struct WindowHost::Sdl {
     texture.reset();
     renderer.reset();
     window.reset();
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!videoStarted) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last subsystem gone: SDL_Quit also closes SDL's D-Bus connection (screensaver,
+    // input methods), which would otherwise outlive the window.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 };
 
