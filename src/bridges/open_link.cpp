@@ -32,6 +32,13 @@ void OpenLink::Start() {
   }
 }
 
+// A link destroyed while its question waits must not be called with the answer.
+void OpenLink::OnDestroy() {
+  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
+    box->OnTwoOptionsMessageCallback.Remove(this, &OpenLink::OnLinkAnswer);
+  }
+}
+
 void OpenLink::OpenURL() {
   Request(Kind::Url, alertBoxUrl);
 }

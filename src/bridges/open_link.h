@@ -65,6 +65,7 @@ class OpenLink : public Behaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   enum class Kind { Url, PhoneCall, Whatsapp, Email };

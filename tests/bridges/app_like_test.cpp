@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/running_platform.h"
 #include "accounts/parental_protection_manager.h"
 #include "platform/native/url_opener.h"
 #include "platform/store/platform_info.h"
@@ -13,11 +14,7 @@
 namespace pelko {
 namespace {
 
-void RunAs(RuntimePlatform platform) {
-  PlatformInfo info = PlatformInfo::Current();
-  info.platform = platform;
-  PlatformInfo::SetCurrent(info);
-}
+using testing::RunAs;
 
 struct AppLikeTest : ::testing::Test {
   Engine engine;

@@ -97,6 +97,18 @@ TEST_F(OpenLinkTest, EveryKindAsksFirstOpensOnlyOnYesAndAsksAgainAfterNo) {
   EXPECT_EQ(opener.opened.back(), "https://example.org/other");
 }
 
+TEST_F(OpenLinkTest, LinkDestroyedWhileItsQuestionWaitsIsNotCalledWithTheAnswer) {
+  AddMessageBox();
+  OpenLink& link = MakeLink();
+  engine.Step(1 / 60.f);
+  link.OpenURL();
+  Destroy(link.gameObject());
+  engine.Step(1 / 60.f);
+  EXPECT_TRUE(box->OnTwoOptionsMessageCallback.empty());
+  box->YesButton();
+  EXPECT_TRUE(opener.opened.empty());
+}
+
 TEST_F(OpenLinkTest, ButtonIsWiredToTheFirstEnabledKindOnly) {
   OpenLink& link = MakeLink();
   link.useAlertBox = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/running_platform.h"
 #include "../support/temp_folder.h"
 #include "platform/engine/log.h"
 #include "platform/native/share_sheet.h"
@@ -18,11 +19,7 @@
 namespace pelko {
 namespace {
 
-void RunAs(RuntimePlatform platform) {
-  PlatformInfo info = PlatformInfo::Current();
-  info.platform = platform;
-  PlatformInfo::SetCurrent(info);
-}
+using testing::RunAs;
 
 struct ShareTest : ::testing::Test {
   Engine engine;
