@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,10 +16,18 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/media/image_codec.h"
 #include "platform/native/share_sheet.h"
 #include "platform/native/url_opener.h"
+#include "platform/store/platform_info.h"
+#include "platform/store/preferences.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
+#include "services/save_and_load_manager.h"
+#include "shell/message_box_manager.h"
+#include "support/album_files.h"
+#include "support/http_test_server.h"
+#include "support/temp_folder.h"
 
 namespace pelko {
 namespace {
@@ -456,6 +466,239 @@ TEST_F(SlideshowTest, ShareSendsThePathOfTheSlideInViewWithTheText) {
   ASSERT_EQ(sheet.shared.size(), 1u);
   EXPECT_EQ(sheet.shared[0].filePath, "/album/b.jpg");
   EXPECT_EQ(sheet.shared[0].text, "Mira");
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+using testing::TempFolder;
+
+// A slideshow over the album "Fotos" of a store whose folders live in a fresh temp folder,
+// with a confirmation box for deletes.
+struct AlbumSlideshowTest : SlideshowTest {
+  TempFolder temp;
+  SaveAndLoadManager* store = nullptr;
+  MessageBoxManager* box = nullptr;
+  std::filesystem::path album;
+
+  AlbumSlideshowTest() {
+    AppFolders folders;
+    folders.persistentData = temp.path() / "persistent";
+    folders.data = temp.path() / "app";
+    folders.streamingAssets = temp.path() / "app" / "Streaming";
+    folders.resources = temp.path() / "resources";
+    folders.temporaryCache = temp.path() / "cache";
+    folders.config = temp.path() / "config";
+    PlatformInfo info;
+    info.platform = RuntimePlatform::Android;
+    info.folders = folders;
+    PlatformInfo::SetCurrent(info);
+    Preferences::UseSharedFolder(folders.config);
+    store = &GameObject::Create("Store").AddComponent<SaveAndLoadManager>();
+    album = *SaveAndLoadManager::AlbumFolder("Fotos");
+    std::filesystem::create_directories(album);
+    slideshow->autoLoadImagesFromGalleryFolder = "Fotos";
+
+    GameObject& boxRoot = GameObject::Create("MessageBox");
+    boxRoot.SetActive(false);
+    box = &boxRoot.AddComponent<MessageBoxManager>();
+    GameObject& panel = GameObject::Create("Panel", &boxRoot);
+    box->messageBox = &panel;
+    box->contentView = &GameObject::Create("Content", &panel);
+    box->title = &GameObject::Create("Title", &panel).AddComponent<Label>();
+    box->alertContent = &GameObject::Create("Text", &panel).AddComponent<Label>();
+    box->yesButton = &GameObject::Create("Yes", &panel);
+    box->noButton = &GameObject::Create("No", &panel);
+    boxRoot.SetActive(true);
+  }
+
+  void ShowAlbum() {
+    root.SetActive(true);
+    WaitForAlbum();
+  }
+  void WaitForAlbum() {
+    ASSERT_TRUE(engine.RunUntil(
+        [&] { return !slideshow->loadingImagesFromGallery && !slideshow->refreshing(); }, 2));
+    engine.StepFrames(3);
+    ASSERT_TRUE(engine.RunUntil(
+        [&] { return !slideshow->loadingImagesFromGallery && !slideshow->refreshing(); }, 2));
+  }
+  std::vector<std::string> SlideNames() const {
+    std::vector<std::string> names;
+    for (const ImageFile& image : slideshow->imagesForShow) names.push_back(image.name);
+    return names;
+  }
+};
+
+TEST_F(AlbumSlideshowTest, AlbumShowsTheNewestPhotosUpToTheLimit) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) files.push_back("foto" + std::to_string(i) + ".jpg");
+  testing::WriteInCreationOrder(album, files);
+  ShowAlbum();
+  EXPECT_EQ(slideshow->maxSlides, 10);
+  std::vector<std::string> newestFirst(files.rbegin(), files.rbegin() + 10);
+  EXPECT_EQ(SlideNames(), newestFirst);
+  const auto* shown = strip.Child(0).GetComponent<RawImage>();
+  ASSERT_TRUE(shown && shown->texture);
+  EXPECT_EQ(shown->texture->width(), 4 + 11);  // the newest file's picture
+}
+
+TEST_F(AlbumSlideshowTest, MissingAlbumOrStoreLeavesTheSlidesItHas) {
+  slideshow->autoLoadImagesFromGalleryFolder = "NoExiste";
+  ShowAlbum();
+  EXPECT_EQ(slideshow->maxSlides, 0);
+  EXPECT_FALSE(share->interactable);
+}
+
+TEST_F(AlbumSlideshowTest, DeletingOneOfSeveralReloadsTheAlbumAtTheFirstSlide) {
+  testing::WriteInCreationOrder(album, {"a.jpg", "b.jpg", "c.jpg"});
+  ShowAlbum();
+  ASSERT_EQ(SlideNames(), (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
+  slideshow->NextButton();
+  FinishMove();
+
+  slideshow->DeleteCurrentImage();
+  EXPECT_EQ(box->title->GetText(), "Borrar imagen");
+  EXPECT_EQ(box->alertContent->GetText(), "¿Está seguro que desea borrar esta imagen?");
+  box->YesButton();
+  WaitForAlbum();
+  EXPECT_FALSE(std::filesystem::exists(album / "b.jpg"));
+  EXPECT_EQ(SlideNames(), (std::vector<std::string>{"c.jpg", "a.jpg"}));
+  EXPECT_EQ(slideshow->currentSlide, 0);
+  EXPECT_FLOAT_EQ(StripX(), 0);
+}
+
+TEST_F(AlbumSlideshowTest, DeletingTheOnlyPhotoEmptiesTheSlideshowAndItsButtons) {
+  testing::WriteInCreationOrder(album, {"solo.jpg"});
+  ShowAlbum();
+  ASSERT_EQ(slideshow->maxSlides, 1);
+  ASSERT_TRUE(remove->interactable);
+  slideshow->DeleteCurrentImage();
+  box->YesButton();
+  WaitForAlbum();
+  EXPECT_FALSE(std::filesystem::exists(album / "solo.jpg"));
+  EXPECT_EQ(slideshow->maxSlides, 0);
+  EXPECT_EQ(strip.ChildCount(), 0u);
+  EXPECT_FALSE(remove->interactable);
+  EXPECT_FALSE(share->interactable);
+}
+
+TEST_F(AlbumSlideshowTest, AnsweringNoKeepsThePhotoAndForgetsTheQuestion) {
+  testing::WriteInCreationOrder(album, {"a.jpg", "b.jpg"});
+  ShowAlbum();
+  slideshow->DeleteCurrentImage();
+  box->NoButton();
+  box->ShowConfirmCancelMessage("Otra", "¿Seguro?");
+  box->YesButton();  // a later box's yes is not a delete
+  WaitForAlbum();
+  EXPECT_TRUE(std::filesystem::exists(album / "a.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(album / "b.jpg"));
+  EXPECT_EQ(slideshow->maxSlides, 2);
+  EXPECT_EQ(box->OnTwoOptionsMessageCallback.size(), 0u);
+}
+
+// Web images, served one at a time: the server notes how many requests overlap.
+struct WebSlideshowTest : SlideshowTest {
+  std::atomic<int> inFlight{0};
+  std::atomic<int> mostInFlight{0};
+  std::mutex orderMutex;
+  std::vector<std::string> order;
+  testing::HttpTestServer server{[this](httplib::Server& s) {
+    auto serve = [this](std::string type, std::vector<std::uint8_t> bytes) {
+      return [this, type, bytes](const httplib::Request& request, httplib::Response& response) {
+        const int now = ++inFlight;
+        for (int seen = mostInFlight;
+             now > seen && !mostInFlight.compare_exchange_weak(seen, now);) {
+        }
+        {
+          std::lock_guard lock(orderMutex);
+          order.push_back(request.path);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the server's side
+        response.set_content(std::string(bytes.begin(), bytes.end()), type);
+        --inFlight;
+      };
+    };
+    Texture png(3, 2, PixelFormat::RGB24);
+    s.Get("/a.jpg", serve("image/jpeg", testing::JpegOf(5, 4)));
+    s.Get("/b.png", serve("image/png", *EncodePng(png)));
+    s.Get("/broken.jpg", serve("image/jpeg", {'n', 'o', 'p', 'e'}));
+  }};
+
+  bool RunUntilLoaded() {
+    return engine.RunUntil(
+        [&] {
+          if (HttpClient* client = slideshow->downloadClient()) {
+            client->Wait(std::chrono::milliseconds(1));
+          }
+          return std::all_of(slideshow->imagesForShow.begin(), slideshow->imagesForShow.end(),
+                             [](const ImageFile& image) { return image.textureLoaded; });
+        },
+        30);
+  }
+};
+
+TEST_F(WebSlideshowTest, DownloadsOneAfterAnotherAndABrokenImageLeavesItsSlideEmpty) {
+  root.SetActive(true);
+  engine.StepFrames(2);
+  std::vector<ImageFile> images(4);
+  images[0].path = server.Url("/a.jpg");
+  images[1].path = server.Url("/broken.jpg");
+  images[2].path = server.Url("/b.png");
+  images[3].path = server.Url("/missing.jpg");
+  slideshow->AddImagesAndUpdate(images, false, true);
+  ASSERT_TRUE(RunUntilLoaded());
+  EXPECT_EQ(mostInFlight.load(), 1);
+  {
+    std::lock_guard lock(orderMutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"/a.jpg", "/broken.jpg", "/b.png"}));
+  }
+  const auto& shown = slideshow->imagesForShow;
+  ASSERT_TRUE(shown[0].texture);
+  EXPECT_EQ(shown[0].texture->width(), 5);
+  EXPECT_EQ(shown[1].texture, nullptr);
+  ASSERT_TRUE(shown[2].texture);
+  EXPECT_EQ(shown[2].texture->width(), 3);
+  EXPECT_EQ(shown[3].texture, nullptr);
+  for (const ImageFile& image : shown) {
+    EXPECT_EQ(image.gameObject->GetComponent<RawImage>()->texture, image.texture);
+  }
+  EXPECT_FALSE(slideshow->loadingImagesFromUrl());
+}
+
+TEST_F(WebSlideshowTest, PendingImagesLoadWhenEnabledAndDisablingStopsTheLoader) {
+  root.SetActive(true);
+  engine.StepFrames(2);
+  std::vector<ImageFile> images(2);
+  images[0].path = server.Url("/a.jpg");
+  images[1].path = server.Url("/b.png");
+  images[1].needLoadTexture = true;
+  slideshow->AddImagesAndUpdate(images, false, false);
+  engine.StepFrames(3);
+  EXPECT_EQ(server.requestsSeen(), 0);
+
+  root.SetActive(false);
+  root.SetActive(true);  // only the marked image is fetched
+  ASSERT_TRUE(engine.RunUntil(
+      [&] {
+        if (HttpClient* client = slideshow->downloadClient()) {
+          client->Wait(std::chrono::milliseconds(1));
+        }
+        return slideshow->imagesForShow[1].textureLoaded;
+      },
+      30));
+  EXPECT_FALSE(slideshow->imagesForShow[0].textureLoaded);
+  EXPECT_EQ(server.requestsSeen(), 1);
+
+  slideshow->imagesForShow[0].needLoadTexture = true;
+  root.SetActive(false);
+  root.SetActive(true);
+  EXPECT_TRUE(slideshow->loadingImagesFromUrl());
+  root.SetActive(false);
+  EXPECT_FALSE(slideshow->loadingImagesFromUrl());
 }
 
 }  // namespace
