@@ -7,6 +7,7 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/slider.h"
 #include "platform/widgets/toggle.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
@@ -14,6 +15,7 @@
 #include "shell/mobile_fps.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/navigate_sections_manager.h"
+#include "shell/scene_loader_manager.h"
 #include "shell/survivors.h"
 #include "shell/version_print.h"
 
@@ -30,6 +32,7 @@ void RegisterShellComponents() {
   RegisterComponent<LoaderBox>("LoaderBox");
   RegisterComponent<DebugLogManager>("DebugLogManager");
   RegisterComponent<MessageBoxManager>("MessageBoxManager");
+  RegisterComponent<SceneLoaderManager>("SceneLoaderManager");
   RegisterComponent<MobileFps>("MobileFps");
   RegisterComponent<VersionPrint>("VersionPrint");
 }
