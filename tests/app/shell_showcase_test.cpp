@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "app/component_registration.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/label.h"
@@ -10,6 +13,8 @@
 #include "platform/widgets/widget_test_support.h"
 #include "shell/message_box_manager.h"
 #include "shell/navigate_sections_manager.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace pelko {
 namespace {
@@ -100,6 +105,29 @@ TEST_F(ShellShowcaseTest, DialogsOpenFromTheirButtonsAndReportTheAnswer) {
   EXPECT_TRUE(At("Canvas/Loader/Overlay").activeSelf());
   Settle(3);
   EXPECT_FALSE(At("Canvas/Loader/Overlay").activeSelf());  // its "Hide" animation ended
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+// The same scene through the built program and its tour, as the demo plays it.
+TEST(ShellShowcaseTour, PlaysHeadlessAndCapturesEveryStep) {
+  testing::TempFolder temp;
+  const std::filesystem::path out = temp.path() / "captures";
+  testing::ChildProcess pelko(
+      {PELKO_BINARY, "--headless", "--scene", PELKO_SOURCE_DIR "/scenes/shell_showcase.json",
+       "--tour", PELKO_SOURCE_DIR "/tours/shell_showcase.tour", "--out", out.string()});
+  ASSERT_TRUE(pelko.started());
+  std::string output;
+  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
+  ASSERT_EQ(pelko.Wait(), 0) << output;
+  for (const char* name : {"shell_01_noticias.png", "shell_02_album.png", "shell_03_alert.png",
+                           "shell_04_amount.png", "shell_05_loader.png", "shell_06_console.png"}) {
+    EXPECT_GT(std::filesystem::file_size(out / name), 10'000u) << name;
+  }
 }
 
 }  // namespace
