@@ -2,13 +2,25 @@
 
 #include "content/o_slideshow.h"
 #include "content/o_slideshow_item.h"
+#include "content/wp_post_preview_list_item.h"
+#include "content/wp_post_view.h"
+#include "content/wp_posts_controller.h"
+#include "platform/anim/animator.h"
 #include "platform/engine/reflection.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_rect.h"
 
 namespace pelko {
 
 void RegisterContentComponents() {
   RegisterComponent<OSlideshow>("OSlideshow");
   RegisterComponent<OSlideshowItem>("OSlideshowItem");
+  RegisterComponent<WPPostsController>("WPPostsController");
+  RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");
+  RegisterComponent<WPPostView>("WPPostView");
 }
 
 }  // namespace pelko

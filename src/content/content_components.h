@@ -2,7 +2,7 @@
 
 namespace pelko {
 
-// Registers the content feed's components (slideshow and its slide template) for scenes.
+// Registers the content feed's components (slideshow, news feed) for scenes.
 void RegisterContentComponents();
 
 }  // namespace pelko

@@ -256,6 +256,10 @@ void ServiceManager::OnResponse(const HttpResponse& answer) {
 
 Routine ServiceManager::WaitForRefreshService() {
   const std::uint64_t outcomeOf = run_;
+  // The outcome stays up through one whole frame first: an outcome set late in a frame
+  // (a pop-up answered in the routine phase) would otherwise be released before pollers
+  // that wait on a condition see it.
+  co_await NextFrame();
   co_await WaitForSeconds(0.01f);
   if (run_ == outcomeOf) currentServiceState = ConsultServiceState::FreeForUse;
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The detail view of one post: title, cleaned content, optional author and date, the
+// thumbnail, the post's gallery in a slideshow (hidden when the post has none) and a share
+// button inviting to read the post. Init opens the view's own section and scrolls it back
+// to the top.
+//
+//   view.postViewSectionId = 4;
+//   view.Init(post.post_title, post.post_content, post.post_author, post.post_date,
+//             post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+//
+// Ownership: every reference is the scene's; the view keeps its last content until the
+// next Init (its `galleryUrls` only change when the new post has a gallery).
+
+#include <boost/describe.hpp>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/post_view_targets.h"
+#include "content/thumbnail_download.h"
+#include "platform/engine/engine.h"
+
+namespace pelko {
+
+class Label;
+class RawImage;
+class ScrollRect;
+
+class WPPostView : public Behaviour {
+ public:
+  static constexpr std::string_view kShareTextPrefix = "Te invito a que leas esta noticia ";
+
+  std::int32_t postViewSectionId = -1;
+  Ref<ScrollRect> scrollViewContent;
+  Ref<Label> titleText;
+  Ref<RawImage> thumbImage;
+  std::string thumbUrl;
+  Ref<Label> contentText;
+  Ref<Label> authorText;  // optional
+  Ref<Label> dateText;    // optional
+  Ref<GallerySlideshowTarget> slideshow;
+  std::vector<std::string> galleryUrls;
+  std::string postLinkText;
+  Ref<ShareTextTarget> shareButton;  // optional
+
+  void Init(const std::string& title, const std::string& content, const std::string& author,
+            const std::string& date, const std::string& thumbnailUrl,
+            const std::vector<std::string>& gallery, const std::string& postLink);
+
+  // The slideshow's records for a gallery: ids from 0, the address as path, named
+  // "GalleryImage: <position>".
+  [[nodiscard]] static std::vector<ImageFile> GalleryImages(const std::vector<std::string>& urls);
+
+  BOOST_DESCRIBE_CLASS(WPPostView, (),
+                       (postViewSectionId, scrollViewContent, titleText, thumbImage, thumbUrl,
+                        contentText, authorText, dateText, slideshow, galleryUrls, postLinkText,
+                        shareButton),
+                       (), ())
+
+ private:
+  ThumbnailDownload thumbnail_;
+};
+
+}  // namespace pelko

@@ -1,0 +1,263 @@
+#include "content/wp_posts_controller.h"
+
+#include <algorithm>
+
+#include "content/post_content_tag_fixer.h"
+#include "content/wp_post_preview_list_item.h"
+#include "content/wp_post_view.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/instantiate.h"
+#include "platform/engine/log.h"
+#include "platform/store/record_json.h"
+#include "platform/widgets/event_system.h"
+#include "services/service_manager.h"
+#include "services/wordpress_site.h"
+#include "shell/loader_box.h"
+#include "shell/message_box_manager.h"
+
+namespace pelko {
+namespace {
+
+constexpr float kLoadDelaySeconds = 0.1f;
+constexpr float kLoaderTriggerDelaySeconds = 0.1f;
+constexpr float kItemIntervalSeconds = 0.5f;
+
+void ShowAlert(const std::string& title, const std::string& content) {
+  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
+    box->ShowAlertMessage(title, content);
+  } else {
+    Log::Warning("{}: {}", title, content);
+  }
+}
+
+bool AnimatorReady(const Ref<Animator>& animator) {
+  Animator* loader = animator.Get();
+  if (loader == nullptr || !loader->isInitialized()) return false;
+  const std::optional<float> length = loader->CurrentClipLength(0);
+  return length.has_value() && *length != 0;
+}
+
+}  // namespace
+
+WPPostsController::WPPostsController() {
+  if (Result<std::string> url = WordpressSite::SiteUrl(WordpressSite::kPostsPath)) {
+    postsUrl = std::move(*url);
+  }
+}
+
+std::string WPPostsController::PostContentTagFixer(std::string_view content) {
+  return pelko::PostContentTagFixer(content);
+}
+
+void WPPostsController::Start() {
+  thisEventSystem = EventSystem::Current();
+  if (loadOnStart) StartRoutine(ShowPostsLater());
+}
+
+void WPPostsController::OnEnable() {
+  if (loadOnEnable && firstLoad) StartRoutine(ShowPostsLater());
+}
+
+Routine WPPostsController::ShowPostsLater() {
+  co_await WaitForSeconds(kLoadDelaySeconds);
+  ShowPosts();
+}
+
+void WPPostsController::ShowPosts() {
+  ServiceManager* service = ServiceManager::Instance.Get();
+  if (service == nullptr) {
+    Log::Warning("Posts controller {}: no service runner, nothing loaded", gameObject().name());
+    return;
+  }
+  if (service->currentServiceState == ConsultServiceState::FreeForUse) {
+    StartRoutine(ProcessPosts(postCategory));
+  }
+}
+
+void WPPostsController::ShowPosts(const std::string& category) {
+  ServiceManager* service = ServiceManager::Instance.Get();
+  if (service == nullptr) {
+    Log::Warning("Posts controller {}: no service runner, nothing loaded", gameObject().name());
+    return;
+  }
+  if (service->currentServiceState == ConsultServiceState::FreeForUse) {
+    postCategory = category;
+    StartRoutine(ProcessPosts(category));
+  }
+}
+
+Routine WPPostsController::ProcessPosts(std::string category) {
+  if (currentState == WPPostsLoadingState::Loading) co_return;
+  currentState = WPPostsLoadingState::Loading;
+  if (!thisEventSystem.Get()) thisEventSystem = EventSystem::Current();
+  if (EventSystem* events = thisEventSystem.Get()) events->gameObject().SetActive(false);
+
+  if (GameObject* container = postsContainer.Get()) container->SetActive(true);
+  if (useLoaderBox) {
+    if (LoaderBox* loader = LoaderBox::Instance.Get()) loader->OpenLoaderBox(loadingText);
+  }
+  if (useLoaderAnimator) {
+    while (!AnimatorReady(thisLoaderAnimator)) co_await NextFrame();
+    co_await WaitForSeconds(kLoaderTriggerDelaySeconds);
+    if (Animator* loader = thisLoaderAnimator.Get()) loader->SetTrigger(loaderAnimation);
+  }
+
+  ServiceManager* service = ServiceManager::Instance.Get();
+  if (postsUrl.empty() || service == nullptr) {
+    // Without the site's address (or a runner) there is nothing to ask: the same outcome
+    // as a request that failed.
+    Log::Error("Posts controller {}: {}", gameObject().name(),
+               postsUrl.empty() ? "no posts address (setting site.base_url)" : "no service runner");
+    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    onFailGettingPosts.Invoke();
+    currentState = WPPostsLoadingState::Fail;
+    EndRun();
+    co_return;
+  }
+
+  service->StartService(postsUrl + category, HttpMethod::Get, true, false, "", {}, {}, false, {},
+                        false, {}, false, {});
+  Ref<ServiceManager> runner = service;
+  co_await WaitUntil([runner] {
+    const ServiceManager* current = runner.Get();
+    return current == nullptr || current->currentServiceState == ConsultServiceState::Success ||
+           current->currentServiceState == ConsultServiceState::Fail;
+  });
+  service = runner.Get();
+
+  if (service == nullptr || service->currentServiceState == ConsultServiceState::Fail) {
+    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    onFailGettingPosts.Invoke();
+    currentState = WPPostsLoadingState::Fail;
+  } else if (service->serviceResult == kNoPostsAnswer) {
+    ShowAlert("Alert", "The category doesn't have posts");
+    currentState = WPPostsLoadingState::Fail;
+  } else if (Result<PostsServiceDataRoot> posts =
+                 FromJson<PostsServiceDataRoot>(service->serviceResult);
+             !posts) {
+    // An answer the records cannot hold is a failed load, not an empty list: the old list
+    // stays on screen.
+    Log::Error("Posts controller {}: answer of {} unreadable: {}", gameObject().name(),
+               postsUrl + category, posts.error());
+    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    onFailGettingPosts.Invoke();
+    currentState = WPPostsLoadingState::Fail;
+  } else {
+    postsList = std::move(*posts);
+    ClearListForReload();
+    co_await NextFrame();
+    co_await BuildList();
+    if (firstLoad) {
+      firstLoad = false;
+      if (GameObject* placeholder = firstLoadGameObject.Get()) placeholder->SetActive(false);
+    }
+    currentState = WPPostsLoadingState::Success;
+  }
+  EndRun();
+}
+
+void WPPostsController::ClearListForReload() {
+  GameObject* list = postsPreviewList.Get();
+  if (list == nullptr) return;
+  std::vector<GameObject*> doomed;
+  for (const auto& child : list->children()) {
+    if (child->name() == kDragForRefreshChildName) continue;
+    const bool kept =
+        std::any_of(dontDestroyGameObjectsOnClear.begin(), dontDestroyGameObjectsOnClear.end(),
+                    [&](const Ref<GameObject>& keep) { return keep.Get() == child.get(); });
+    if (!kept) doomed.push_back(child.get());
+  }
+  for (GameObject* child : doomed) Destroy(*child);
+}
+
+Routine WPPostsController::BuildList() {
+  for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
+    GameObject* prefab = postPreviewPrefab.Get();
+    GameObject* list = postsPreviewList.Get();
+    if (prefab == nullptr || list == nullptr) {
+      Log::Error("Posts controller {}: no item template or list to fill", gameObject().name());
+      co_return;
+    }
+    GameObject& clone = Instantiate(*prefab, list, true);
+    clone.SetActive(true);
+    clone.transform().localScale = Vec3::One();
+    PostsServiceData& post = postsList.rootObject[i];
+    post.post_content = PostContentTagFixer(post.post_content);
+    if (auto* item = clone.GetComponent<WPPostPreviewListItem>()) {
+      item->Init(this, static_cast<std::int32_t>(i), post.post_title, post.post_content,
+                 post.post_author, post.post_date, post.featured_image_thumbnail);
+    } else {
+      Log::Error("Posts controller {}: item template {} has no WPPostPreviewListItem",
+                 gameObject().name(), prefab->name());
+    }
+    co_await WaitForSeconds(kItemIntervalSeconds);
+  }
+}
+
+void WPPostsController::EndRun() {
+  if (ServiceManager* service = ServiceManager::Instance.Get()) {
+    service->currentServiceState = ConsultServiceState::FreeForUse;
+  }
+  if (useLoaderBox) {
+    if (LoaderBox* loader = LoaderBox::Instance.Get()) loader->CloseLoaderBox();
+  }
+  if (useLoaderAnimator) {
+    if (Animator* loader = thisLoaderAnimator.Get()) loader->SetTrigger(loaderEndAnimation);
+  }
+  if (EventSystem* events = thisEventSystem.Get()) events->gameObject().SetActive(true);
+}
+
+void WPPostsController::ShowPostView(std::int32_t postIndex) {
+  WPPostView* view = postView.Get();
+  if (view == nullptr || view->gameObject().activeSelf()) return;
+  StartRoutine(ProcessPostView(postIndex));
+}
+
+Routine WPPostsController::ProcessPostView(std::int32_t postIndex) {
+  WPPostView* view = postView.Get();
+  if (view == nullptr) co_return;
+  if (postIndex < 0 || static_cast<std::size_t>(postIndex) >= postsList.rootObject.size()) {
+    // An item left from an older list may name a post the new list lacks.
+    Log::Warning("Posts controller {}: no post {} in a list of {}", gameObject().name(), postIndex,
+                 postsList.rootObject.size());
+    co_return;
+  }
+  view->gameObject().SetActive(true);
+  const PostsServiceData& post = postsList.rootObject[static_cast<std::size_t>(postIndex)];
+  view->Init(post.post_title, post.post_content, post.post_author, post.post_date,
+             post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+  co_await NextFrame();
+}
+
+void WPPostsController::PostsClearAndReset() {
+  postsList = {};
+  if (GameObject* list = postsPreviewList.Get()) {
+    std::vector<GameObject*> doomed;
+    for (const auto& child : list->children()) doomed.push_back(child.get());
+    for (GameObject* child : doomed) Destroy(*child);
+  }
+  if (GameObject* container = postsContainer.Get()) container->SetActive(true);
+}
+
+void WPPostsController::HistoryCheck() {
+  StartRoutine(HistoryCheckProcess());
+}
+
+Routine WPPostsController::HistoryCheckProcess() {
+  GameObject* closing = nullptr;
+  if (WPPostView* view = postView.Get(); view != nullptr && view->gameObject().activeSelf()) {
+    closing = &view->gameObject();
+  } else {
+    closing = postsContainer.Get();
+  }
+  if (closing == nullptr) co_return;
+  Ref<GameObject> closed = closing;
+  if (auto* animator = closing->GetComponent<Animator>()) animator->SetTrigger("Hide");
+  co_await WaitUntil([closed] {
+    const GameObject* object = closed.Get();
+    return object == nullptr || !object->activeSelf();
+  });
+  currentState = WPPostsLoadingState::FreeForUse;
+}
+
+}  // namespace pelko
