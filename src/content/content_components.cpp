@@ -2,6 +2,8 @@
 
 #include "content/o_slideshow.h"
 #include "content/o_slideshow_item.h"
+#include "content/scroll_view_on_drag_for_refresh.h"
+#include "content/scroll_view_tools.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_post_view.h"
 #include "content/wp_posts_controller.h"
@@ -11,6 +13,7 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/rect_transform.h"
 #include "platform/widgets/scroll_rect.h"
 
 namespace pelko {
@@ -21,6 +24,8 @@ void RegisterContentComponents() {
   RegisterComponent<WPPostsController>("WPPostsController");
   RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");
   RegisterComponent<WPPostView>("WPPostView");
+  RegisterComponent<ScrollViewOnDragForRefresh>("ScrollViewOnDragForRefresh");
+  RegisterComponent<ScrollViewTools>("ScrollViewTools");
 }
 
 }  // namespace pelko

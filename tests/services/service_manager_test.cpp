@@ -87,6 +87,8 @@ TEST_F(ServiceManagerTest, SuccessKeepsTheTextWrappedWhenAskedAndFreesTheRunnerA
     EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
     ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
     EXPECT_EQ(service.serviceResult, c.expected);
+    engine.StepFrames(1);  // the outcome stays up through one whole frame for every poller
+    EXPECT_EQ(service.currentServiceState, ConsultServiceState::Success);
     engine.StepFrames(1);
     EXPECT_EQ(service.currentServiceState, ConsultServiceState::FreeForUse);
     EXPECT_FALSE(scene.BoxOpen());
