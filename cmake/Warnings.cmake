@@ -12,6 +12,8 @@ if(PELKO_SANITIZE)
 endif()
 
 if(PELKO_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # No UBSan in the library: clang 14 cannot assemble coroutines built with both coverage
+  # and UBSan ("Cannot represent a difference across sections"). The targets keep it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address)
   add_link_options(-fsanitize=address,undefined)
 endif()
