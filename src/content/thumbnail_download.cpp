@@ -25,18 +25,17 @@ Routine ThumbnailDownload::DownloadThumbImage(std::string url, Ref<RawImage> tar
     *result = answer;
     *done = true;
   });
-  co_await WaitUntil([done] { return *done; });
+  // A plain frame loop rather than a condition awaiter holding a copy of `done`: the
+  // compiler mishandles such temporaries in a co_await expression (destroyed twice).
+  while (!*done) co_await NextFrame();
   client_->Detach();
   if (!result->ok()) {
     Log::Warning("Thumbnail {}: {}", url, result->error);
-    co_return;
-  }
-  Result<TexturePtr> texture = DecodeImage(result->bytes, url);
-  if (!texture) {
+  } else if (Result<TexturePtr> texture = DecodeImage(result->bytes, url); !texture) {
     Log::Warning("Thumbnail {}: {}", url, texture.error());
-    co_return;
+  } else if (RawImage* image = target.Get()) {
+    image->texture = *texture;
   }
-  if (RawImage* image = target.Get()) image->texture = *texture;
 }
 
 }  // namespace pelko

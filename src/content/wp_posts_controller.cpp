@@ -117,12 +117,13 @@ Routine WPPostsController::ProcessPosts(std::string category) {
 
   service->StartService(postsUrl + category, HttpMethod::Get, true, false, "", {}, {}, false, {},
                         false, {}, false, {});
+  // Plain frame loops rather than condition awaiters that hold references: the compiler
+  // mishandles such captured temporaries in a co_await expression (destroyed twice).
   Ref<ServiceManager> runner = service;
-  co_await WaitUntil([runner] {
-    const ServiceManager* current = runner.Get();
-    return current == nullptr || current->currentServiceState == ConsultServiceState::Success ||
-           current->currentServiceState == ConsultServiceState::Fail;
-  });
+  while (runner.Get() != nullptr && runner->currentServiceState != ConsultServiceState::Success &&
+         runner->currentServiceState != ConsultServiceState::Fail) {
+    co_await NextFrame();
+  }
   service = runner.Get();
 
   if (service == nullptr || service->currentServiceState == ConsultServiceState::Fail) {
@@ -253,10 +254,7 @@ Routine WPPostsController::HistoryCheckProcess() {
   if (closing == nullptr) co_return;
   Ref<GameObject> closed = closing;
   if (auto* animator = closing->GetComponent<Animator>()) animator->SetTrigger("Hide");
-  co_await WaitUntil([closed] {
-    const GameObject* object = closed.Get();
-    return object == nullptr || !object->activeSelf();
-  });
+  while (closed.Get() != nullptr && closed->activeSelf()) co_await NextFrame();
   currentState = WPPostsLoadingState::FreeForUse;
 }
 

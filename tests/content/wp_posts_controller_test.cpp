@@ -127,9 +127,9 @@ TEST_F(WPPostsControllerTest, EmptyCategoryAlertsWithoutTheFailListAndKeepsTheOl
   };
   // "[]" is a failed request for the runner (its own "Data Empty" alert comes first).
   for (const Case& c :
-       {Case{"vacia", "Network",
-             "Connectivity error, check that you are connected to the internet.", 1},
-        Case{"concursos", "Alert", "The category doesn't have posts", 0}}) {
+       {Case{"concursos", "Alert", "The category doesn't have posts", 0},
+        Case{"vacia", "Network",
+             "Connectivity error, check that you are connected to the internet.", 1}}) {
     SCOPED_TRACE(c.category);
     failures = 0;
     feed.controller->ShowPosts(c.category);
