@@ -114,6 +114,12 @@ struct EndOfFrame {
 };
 
 // Checked once per frame, from the frame after the wait begins.
+//
+// GCC 12 destroys the non-trivial temporaries of a co_await expression twice. A lambda
+// that captures only references or `this` is safe in place; one that captures a
+// shared_ptr, a Ref or a string must be made into a named awaiter first:
+//   WaitUntil loaded([photo] { return photo->ready; });
+//   co_await loaded;
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
