@@ -261,6 +261,15 @@ void Engine::MarkTreeDestroyed(GameObject& object) {
   for (auto& child : object.children_) MarkTreeDestroyed(*child);
 }
 
+// Refs to the object (and, for a game object, to its whole subtree) read empty from now on.
+void Engine::MarkDestroyed(Object& object) {
+  if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+    MarkTreeDestroyed(*gameObject);
+  } else {
+    object.MarkDestroyed();
+  }
+}
+
 void Engine::Destroy(Object& object) {
   if (!object.IsAlive()) return;
   if (auto* transform = dynamic_cast<Transform*>(&object)) {
@@ -268,21 +277,13 @@ void Engine::Destroy(Object& object) {
                transform->gameObject().name());
     return;
   }
-  if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
-    MarkTreeDestroyed(*gameObject);
-  } else {
-    object.MarkDestroyed();
-  }
+  MarkDestroyed(object);
   pendingDestroys_.push_back(&object);
   pendingLives_.push_back(object.life());
 }
 
 void Engine::DestroyImmediate(Object& object) {
-  if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
-    MarkTreeDestroyed(*gameObject);
-  } else {
-    object.MarkDestroyed();
-  }
+  MarkDestroyed(object);
   DestroyNow(object);
 }
 

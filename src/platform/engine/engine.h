@@ -125,6 +125,7 @@ class Engine {
   void TearDown(GameObject& object);
   void TearDown(Component& component);
   void MarkTreeDestroyed(GameObject& object);
+  void MarkDestroyed(Object& object);
   void DestroyNow(Object& object);
 
   Clock clock_;

@@ -15,6 +15,13 @@ struct RoutineTest : ::testing::Test {
   Engine engine;
   Host& host = GameObject::Create("Host").AddComponent<Host>();
   std::int64_t Frame() const { return Time::frameCount(); }
+  // Counts every frame it is resumed in, until stopped.
+  static Routine CountFrames(int& count) {
+    for (;;) {
+      co_await NextFrame();
+      ++count;
+    }
+  }
 };
 
 TEST_F(RoutineTest, FirstSegmentRunsAtOnce) {
@@ -137,14 +144,8 @@ TEST_F(RoutineTest, NestedRoutineRunsAsAStepOfItsParent) {
 
 TEST_F(RoutineTest, StoppedByHandleAndAllAtOnce) {
   int resumed = 0;
-  auto routine = [&]() -> Routine {
-    for (;;) {
-      co_await NextFrame();
-      ++resumed;
-    }
-  };
-  RoutineHandle first = host.StartRoutine(routine());
-  RoutineHandle second = host.StartRoutine(routine());
+  RoutineHandle first = host.StartRoutine(CountFrames(resumed));
+  RoutineHandle second = host.StartRoutine(CountFrames(resumed));
   engine.Step(1 / 60.f);
   EXPECT_EQ(resumed, 2);
   host.StopRoutine(first);
@@ -176,20 +177,14 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
 
 TEST_F(RoutineTest, DeactivatingOrDestroyingTheOwnerStopsItsRoutines) {
   int ticks = 0;
-  auto routine = [&]() -> Routine {
-    for (;;) {
-      co_await NextFrame();
-      ++ticks;
-    }
-  };
-  (void)host.StartRoutine(routine());
+  (void)host.StartRoutine(CountFrames(ticks));
   engine.Step(1 / 60.f);
   host.gameObject().SetActive(false);
   host.gameObject().SetActive(true);
   engine.StepFrames(3);
   EXPECT_EQ(ticks, 1);
 
-  (void)host.StartRoutine(routine());
+  (void)host.StartRoutine(CountFrames(ticks));
   Destroy(host.gameObject());
   engine.StepFrames(3);
   EXPECT_EQ(ticks, 1);
@@ -198,13 +193,7 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheOwnerStopsItsRoutines) {
 
 TEST_F(RoutineTest, DisablingTheBehaviourKeepsItsRoutinesRunning) {
   int ticks = 0;
-  auto routine = [&]() -> Routine {
-    for (;;) {
-      co_await NextFrame();
-      ++ticks;
-    }
-  };
-  (void)host.StartRoutine(routine());
+  (void)host.StartRoutine(CountFrames(ticks));
   host.SetEnabled(false);
   engine.StepFrames(2);
   EXPECT_EQ(ticks, 2);
