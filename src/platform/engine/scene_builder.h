@@ -29,6 +29,9 @@
 //     ]
 //   }
 //
+// An object entry {"include": "sections/album.json", "name": ...} places another file's
+// root object there (scene_includes.h; the scene loader expands includes after parsing).
+//
 // References name objects by their path from the scene's roots; "component" picks a
 // component by registered type name, otherwise the field's own type is looked up on the
 // object. A binding without "component" calls a GameObject operation (SetActive). A

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/log.h"
+#include "platform/engine/scene_includes.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/record_json.h"
 
@@ -33,6 +34,20 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (in.bad()) return Fail("can't read scene file " + path.string());
   return std::move(text).str();
+}
+
+// Parses a scene file's text and places the files it includes.
+Result<boost::json::value> ParseWithIncludes(std::string_view text,
+                                             const std::filesystem::path& file,
+                                             const std::filesystem::path& scenesFolder,
+                                             boost::json::storage_ptr storage,
+                                             const std::function<void(float)>& progress = {}) {
+  Result<boost::json::value> root = ParseSceneText(text, file.string(), storage, progress);
+  if (!root) return root;
+  if (Status placed = ExpandSceneIncludes(*root, scenesFolder, file, storage); !placed) {
+    return placed.failure();
+  }
+  return root;
 }
 
 }  // namespace
@@ -108,7 +123,7 @@ Result<Scene*> SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode)
   if (!text) return text.failure();
   unsigned char initial[4096];
   boost::json::monotonic_resource arena(initial, sizeof initial);
-  Result<boost::json::value> root = ParseSceneText(*text, file->string(), &arena);
+  Result<boost::json::value> root = ParseWithIncludes(*text, *file, folder_, &arena);
   if (!root) return root.failure();
   return BuildScene(engine_, *root, file->string(), name, mode);
 }
@@ -117,7 +132,9 @@ Result<Scene*> SceneLoader::LoadSceneFromText(std::string_view text, std::string
                                               LoadSceneMode mode) {
   unsigned char initial[4096];
   boost::json::monotonic_resource arena(initial, sizeof initial);
-  Result<boost::json::value> root = ParseSceneText(text, fileName, &arena);
+  // Text stands for a file at the top of the scenes folder.
+  Result<boost::json::value> root = ParseWithIncludes(
+      text, folder_ / std::filesystem::path(fileName).filename(), folder_, &arena);
   if (!root) return root.failure();
   return BuildScene(engine_, *root, fileName, std::filesystem::path(fileName).stem().string(),
                     mode);
@@ -154,8 +171,8 @@ std::shared_ptr<AsyncOperation> SceneLoader::Start(std::string fileName, std::st
   auto operation = std::make_shared<AsyncOperation>();
   auto parse = std::make_shared<AsyncOperation::Parse>();
   operation->parse_ = parse;
-  parse->worker =
-      std::thread([parse, operation, fileName, text = std::move(text), source]() mutable {
+  parse->worker = std::thread(
+      [parse, operation, fileName, folder = folder_, text = std::move(text), source]() mutable {
         std::optional<Result<boost::json::value>> root;
         if (source == Source::Error) {
           root.emplace(Fail(text));
@@ -165,7 +182,10 @@ std::shared_ptr<AsyncOperation> SceneLoader::Start(std::string fileName, std::st
           if (!read) {
             root.emplace(read.failure());
           } else {
-            root.emplace(ParseSceneText(*read, fileName, &parse->arena, [&](float share) {
+            const std::filesystem::path file =
+                source == Source::File ? std::filesystem::path(fileName)
+                                       : folder / std::filesystem::path(fileName).filename();
+            root.emplace(ParseWithIncludes(*read, file, folder, &parse->arena, [&](float share) {
               operation->progress_ = share * kParsedProgress;
             }));
           }

@@ -363,3 +363,75 @@ TEST_F(SceneLoaderTest, UnloadDestroysTheScenesObjectsOnTheNextFrame) {
 
 }  // namespace
 }  // namespace pelko
+
+namespace pelko {
+namespace {
+
+void WriteSceneFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+TEST_F(SceneLoaderTest, IncludedFilesArePlacedWithOverridesAndReferencesReachIntoThem) {
+  // The section includes a panel relative to its own folder; the main scene refers into both.
+  WriteSceneFile(folder.path() / "sections/album.json", R"({"objects": [
+    {"name": "AlbumRoot", "active": true, "children": [
+      {"include": "parts/title.json", "name": "Heading"}
+    ]}]})");
+  WriteSceneFile(folder.path() / "sections/parts/title.json", R"({"objects": [
+    {"name": "Title", "components": [{"type": "SceneLabel", "fields": {"text": "Álbum"}}]}]})");
+  WriteSceneFile(folder.path() / "main.json", R"({"objects": [
+    {"name": "Root", "children": [
+      {"include": "sections/album.json", "name": "Album", "active": false, "tag": "section"},
+      {"name": "Door", "components": [{"type": "SceneDoor", "fields": {
+        "label": {"ref": "Root/Album/Heading"}, "panel": {"ref": "Root/Album"}}}]}
+    ]}]})");
+  Result<Scene*> scene = loader.LoadScene("main", LoadSceneMode::Single);
+  ASSERT_TRUE(scene) << scene.error();
+  GameObject* album = (*scene)->Find("Root")->Find("Album");
+  ASSERT_NE(album, nullptr);
+  EXPECT_FALSE(album->activeSelf());
+  EXPECT_EQ(album->tag, "section");
+  auto* door = (*scene)->Find("Root")->Find("Door")->GetComponent<SceneDoor>();
+  ASSERT_TRUE(door->label);
+  EXPECT_EQ(door->label->text, "Álbum");
+  EXPECT_EQ(door->panel.Get(), album);
+}
+
+TEST_F(SceneLoaderTest, IncludesThatAreMissingEscapeCycleOrHoldManyRootsFailNamingTheFile) {
+  WriteSceneFile(folder.path() / "two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  WriteSceneFile(folder.path() / "loop.json", R"({"objects": [{"include": "loop.json"}]})");
+  const struct {
+    const char* entry;
+    const char* expected;
+  } cases[] = {
+      {R"({"include": "nowhere.json"})", "nowhere.json"},
+      {R"({"include": "../outside.json"})", "outside.json"},
+      {R"({"include": "two.json"})", "exactly one root object"},
+      {R"({"include": "loop.json"})", "too deep"},
+      {R"({"include": "two.json", "components": []})", "unknown key \"components\""},
+      {R"({"include": 3})", "is a file name"},
+  };
+  for (const auto& each : cases) {
+    const std::string text = std::string(R"({"objects": [)") + each.entry + "]}";
+    Result<Scene*> scene = loader.LoadSceneFromText(text, "main.json", LoadSceneMode::Single);
+    ASSERT_FALSE(scene) << each.entry;
+    EXPECT_NE(scene.error().find(each.expected), std::string::npos) << scene.error();
+    EXPECT_NE(scene.error().find("main.json"), std::string::npos) << scene.error();
+  }
+}
+
+TEST_F(SceneLoaderTest, BackgroundLoadPlacesIncludesToo) {
+  WriteSceneFile(folder.path() / "sections/feed.json", R"({"objects": [{"name": "Feed"}]})");
+  WriteSceneFile(folder.path() / "main.json",
+                 R"({"objects": [{"include": "sections/feed.json", "name": "News"}]})");
+  std::shared_ptr<AsyncOperation> load = loader.LoadSceneAsync("main", LoadSceneMode::Single);
+  ASSERT_TRUE(load->WaitForBackgroundWork(std::chrono::seconds(10)));
+  engine.Step(Engine::kDefaultStep);
+  ASSERT_TRUE(load->isDone());
+  ASSERT_TRUE(load->error().empty()) << load->error();
+  EXPECT_NE(load->scene()->Find("News"), nullptr);
+}
+
+}  // namespace
+}  // namespace pelko
