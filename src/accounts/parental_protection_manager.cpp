@@ -37,7 +37,7 @@ Status ParentalProtectionManager::CheckConfiguration() const {
 }
 
 void ParentalProtectionManager::RequestCaptcha(GameObject* enableObject, bool shareImage,
-                                               SlideshowShareTarget* slideshow) {
+                                               OSlideshow* slideshow) {
   if (Status valid = CheckConfiguration(); !valid) {
     Log::Error("{}", valid.error());
     return;
@@ -175,7 +175,7 @@ void ParentalProtectionManager::ResolveCaptcha() {
     OnCaptchaCallback.Invoke(true);
     if (enableObjectRequested) enableObjectRequested->SetActive(true);
     if (shareSlideshowImage) {
-      if (SlideshowShareTarget* slideshow = currentSlideshow.Get()) {
+      if (OSlideshow* slideshow = currentSlideshow.Get()) {
         slideshow->ShareCurrentImage();
       } else {
         Log::Warning("parental gate: an image share was asked for without a slideshow");

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "content/slideshow_share_target.h"
+#include "content/o_slideshow.h"
 #include "platform/engine/callback_list.h"
 #include "platform/engine/result.h"
 #include "shell/manager_singleton.h"
@@ -60,7 +60,7 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
   Ref<GameObject> parentalNumberToggleTemplate;
   Ref<GameObject> enableObjectRequested;
   bool shareSlideshowImage = false;
-  Ref<SlideshowShareTarget> currentSlideshow;
+  Ref<OSlideshow> currentSlideshow;
   std::string captchaFailMessage = "The code is not correct, try again.";
   CaptchaNumberSelectedFeedback currentCaptchaNumberSelectedFeedback =
       CaptchaNumberSelectedFeedback::Text;
@@ -68,7 +68,7 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
 
   // Opens the gate for the given target. Refused (logged) when the numbers cannot make a
   // puzzle; the gate then stays closed.
-  void RequestCaptcha(GameObject* enableObject, bool shareImage, SlideshowShareTarget* slideshow);
+  void RequestCaptcha(GameObject* enableObject, bool shareImage, OSlideshow* slideshow);
   void ResolveCaptcha();
   void CloseButton();
   // A number control changed: `toggle` is the number's toggle, null for a plain button.
@@ -116,7 +116,7 @@ class ParentalProtectionRequestTrigger : public Behaviour {
   Ref<Button> thisButton;
   Ref<GameObject> enableObjectRequested;
   bool shareSlideshowImage = false;
-  Ref<SlideshowShareTarget> currentSlideshow;
+  Ref<OSlideshow> currentSlideshow;
 
   void RequestCaptcha();
 

@@ -7,9 +7,9 @@
 // downloaded one at a time. The slide in view can be deleted (album photos, after a
 // confirmation), shared, and can carry its own social links.
 //
-//   slideshow.newImagePrefab = &slideTemplate;         // hidden template, maybe with an
-//   OSlideshowItem slideshow.AddImagesAndUpdate(images, true, true);  // one slide per image, fetch
-//   `path`s slideshow.NextButton();
+//   slideshow.newImagePrefab = &slideTemplate;       // hidden, maybe with an OSlideshowItem
+//   slideshow.AddImagesAndUpdate(images, true, true);  // one slide per image, `path`s fetched
+//   slideshow.NextButton();
 //
 // Ownership: the slideshow owns `imagesForShow` and the slides it cloned (children of the
 // strip, destroyed by Clear); textures are shared with whoever loaded them. It owns the
@@ -24,7 +24,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/event_list.h"
 #include "platform/net/http_download.h"
-#include "content/slideshow_share_target.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/layout_group.h"
 #include "platform/widgets/rect_transform.h"
@@ -54,7 +53,7 @@ BOOST_DESCRIBE_STRUCT(OSliderSocialLinks, (),
                       (webButton, webUrl, linkedinButton, linkedinUrl, facebookButton, facebookUrl,
                        twitterButton, twitterUrl, instagramButton, instagramUrl))
 
-class OSlideshow : public SlideshowShareTarget {
+class OSlideshow : public Behaviour {
  public:
   OSliderShowOrientation currentOrientation = OSliderShowOrientation::Horizontal;
   Ref<RectTransform> viewportContainer;
@@ -160,7 +159,7 @@ class OSlideshow : public SlideshowShareTarget {
   void DeleteCurrentImage();
   void DeleteProcess(bool isYes);
   // Called by the parental gate once passed with the share option.
-  void ShareCurrentImage() override;
+  void ShareCurrentImage();
   void SetLinkButtons(int index);
   void SetSocialUrls_Start();
   void GoToUrl(const std::string& url);

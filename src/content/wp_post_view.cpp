@@ -33,7 +33,7 @@ void WPPostView::Init(const std::string& title, const std::string& content,
   thumbUrl = thumbnailUrl;
   StartRoutine(thumbnail_.DownloadThumbImage(thumbUrl, thumbImage));
 
-  GallerySlideshowTarget* gallerySlideshow = slideshow.Get();
+  OSlideshow* gallerySlideshow = slideshow.Get();
   if (!gallery.empty()) {
     galleryUrls = gallery;
     if (gallerySlideshow != nullptr) {
@@ -51,9 +51,9 @@ void WPPostView::Init(const std::string& title, const std::string& content,
   }
 
   postLinkText = postLink;
-  if (ShareTextTarget* share = shareButton.Get()) {
+  if (ShareButtonTrigger* share = shareButton.Get()) {
     share->gameObject().SetActive(true);
-    share->SetShareText(std::string(kShareTextPrefix) + postLinkText);
+    share->shareText = std::string(kShareTextPrefix) + postLinkText;
   }
 
   if (ScrollRect* scroll = scrollViewContent.Get()) scroll->SetNormalizedPosition({1, 1});

@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "content/post_view_targets.h"
+#include "bridges/share_button_trigger.h"
+#include "content/o_slideshow.h"
 #include "content/thumbnail_download.h"
 #include "platform/engine/engine.h"
 
@@ -39,10 +40,10 @@ class WPPostView : public Behaviour {
   Ref<Label> contentText;
   Ref<Label> authorText;  // optional
   Ref<Label> dateText;    // optional
-  Ref<GallerySlideshowTarget> slideshow;
+  Ref<OSlideshow> slideshow;
   std::vector<std::string> galleryUrls;
   std::string postLinkText;
-  Ref<ShareTextTarget> shareButton;  // optional
+  Ref<ShareButtonTrigger> shareButton;  // optional
 
   void Init(const std::string& title, const std::string& content, const std::string& author,
             const std::string& date, const std::string& thumbnailUrl,

@@ -8,6 +8,7 @@
 
 #include "app/component_registration.h"
 #include "platform/engine/log.h"
+#include "platform/native/share_sheet.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
@@ -15,11 +16,6 @@
 
 namespace pelko {
 namespace {
-
-struct CountingSlideshow : SlideshowShareTarget {
-  int shares = 0;
-  void ShareCurrentImage() override { ++shares; }
-};
 
 // A gate with `count` numbers (10, 20, ...) named "n0", "n1", ... and toggle controls.
 struct GateTest : ::testing::Test {
@@ -121,8 +117,13 @@ TEST_F(GateTest, NumberTogglesShowTheirNumbersAndLockOnceEnoughArePicked) {
 }
 
 TEST_F(GateTest, RightOrderPassesTellsSubscribersAndShowsAndSharesTheTarget) {
+  ShareSheet::Recorder sheet;
   GameObject& host = GameObject::Create("Slideshow");
-  auto& slideshow = host.AddComponent<CountingSlideshow>();
+  host.SetActive(false);  // a slideshow with one photo in view, set up by hand
+  auto& slideshow = host.AddComponent<OSlideshow>();
+  slideshow.imagesForShow.resize(1);
+  slideshow.imagesForShow[0].path = "/album/foto.jpg";
+  slideshow.shareContent = "Mi foto";
   gate->RequestCaptcha(protectedPanel, true, &slideshow);
   const std::vector<int> drawn = Drawn();
   Pick({drawn[0], drawn[1]});
@@ -134,7 +135,9 @@ TEST_F(GateTest, RightOrderPassesTellsSubscribersAndShowsAndSharesTheTarget) {
   gate->ResolveCaptcha();
   EXPECT_EQ(answers, (std::vector<bool>{true}));
   EXPECT_TRUE(protectedPanel->activeSelf());
-  EXPECT_EQ(slideshow.shares, 1);
+  ASSERT_EQ(sheet.shared.size(), 1u);
+  EXPECT_EQ(sheet.shared[0].filePath, "/album/foto.jpg");
+  EXPECT_EQ(sheet.shared[0].text, "Mi foto");
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
 }

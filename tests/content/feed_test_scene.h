@@ -2,8 +2,9 @@
 // A news feed wired as a scene would wire it, for the feed's tests: the service runner with
 // its message box and loader, an input dispatcher, the feed panel with its list and an
 // inactive item template, a loader animator (Idle ⇄ Blink by trigger) and a detail view
-// whose gallery and share button record what they are handed. The site's base URL setting
-// points at `baseUrl`, so the controller's default address is the given site's.
+// with a real gallery slideshow (a 360 × 240 view, slides from a 100 × 80 template with a
+// picture view) and a real share button. The site's base URL setting points at `baseUrl`,
+// so the controller's default address is the given site's.
 //
 //   FeedScene feed(engine, server.Url(""));
 //   feed.controller->ShowPosts("noticias");
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "app/component_registration.h"
+#include "bridges/share_button_trigger.h"
+#include "content/o_slideshow.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_post_view.h"
 #include "content/wp_posts_controller.h"
@@ -25,32 +28,48 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/rect_transform.h"
+#include "platform/widgets/scroll_rect.h"
 #include "services/service_test_scene.h"
 
 namespace pelko::testing {
 
-class RecordingGallery : public GallerySlideshowTarget {
- public:
-  void AddImagesAndUpdate(std::vector<ImageFile> images, bool resize, bool load) override {
-    received = std::move(images);
-    resizeFromParent = resize;
-    loadFromPath = load;
-    ++calls;
-  }
-  std::vector<ImageFile> received;
-  bool resizeFromParent = false;
-  bool loadFromPath = false;
-  int calls = 0;
-};
-
-class RecordingShare : public ShareTextTarget {
- public:
-  void SetShareText(std::string text) override { shareText = std::move(text); }
-  std::string shareText;
-};
-
 inline Label& AddLabel(const std::string& name, GameObject& parent) {
   return GameObject::Create(name, &parent).AddComponent<Label>();
+}
+
+inline RectTransform& AddRect(GameObject& object, Vec2 size) {
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.sizeDelta = size;
+  return rect;
+}
+
+// A post gallery as the detail view holds it: a horizontal slideshow over a scroll view.
+// It sets itself up only from Init (initOnStart off): a first Start after Init would
+// rebuild its images from the slides and lose their addresses.
+inline OSlideshow& AddGallerySlideshow(GameObject& parent) {
+  GameObject& root = GameObject::Create("Gallery", &parent);
+  AddRect(root, {360, 240});
+  GameObject& view = GameObject::Create("View", &root);
+  auto& viewRect = AddRect(view, {360, 240});
+  GameObject& strip = GameObject::Create("Strip", &view);
+  auto& stripRect = AddRect(strip, {0, 0});
+  stripRect.anchorMin = stripRect.anchorMax = {0, 0.5f};
+  stripRect.pivot = {0, 0.5f};
+  auto& scroll = view.AddComponent<ScrollRect>();
+  scroll.content = &stripRect;
+  GameObject& slide = GameObject::Create("SlideTemplate", &root);
+  slide.SetActive(false);
+  AddRect(slide, {100, 80});
+  slide.AddComponent<RawImage>();
+
+  auto& slideshow = root.AddComponent<OSlideshow>();
+  slideshow.initOnStart = false;
+  slideshow.viewportContainer = &viewRect;
+  slideshow.dataContainer = &stripRect;
+  slideshow._scrollRect = &scroll;
+  slideshow.newImagePrefab = &slide;
+  return slideshow;
 }
 
 class FeedScene {
@@ -95,8 +114,10 @@ class FeedScene {
     view->titleText = &AddLabel("Title", detail);
     view->contentText = &AddLabel("Content", detail);
     view->thumbImage = &GameObject::Create("Thumb", &detail).AddComponent<RawImage>();
-    gallery = &GameObject::Create("Gallery", &detail).AddComponent<RecordingGallery>();
-    share = &GameObject::Create("Share", &detail).AddComponent<RecordingShare>();
+    gallery = &AddGallerySlideshow(detail);
+    GameObject& shareObject = GameObject::Create("Share", &detail);
+    shareObject.AddComponent<Button>();
+    share = &shareObject.AddComponent<ShareButtonTrigger>();
     view->slideshow = gallery;
     view->shareButton = share;
     controller->postView = view;
@@ -129,8 +150,8 @@ class FeedScene {
   GameObject* list = nullptr;
   Animator* animator = nullptr;
   WPPostView* view = nullptr;
-  RecordingGallery* gallery = nullptr;
-  RecordingShare* share = nullptr;
+  OSlideshow* gallery = nullptr;
+  ShareButtonTrigger* share = nullptr;
 
  private:
   Engine& engine_;
