@@ -7,6 +7,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/screen/sdl_handles.h"
+#include "platform/store/platform_info.h"
 
 namespace pelko {
 namespace {
@@ -41,7 +42,7 @@ FontCache& FontCache::Shared() {
 
 std::filesystem::path FontCache::DefaultDirectory() {
   if (const char* folder = std::getenv("PELKO_FONT_DIR"); folder && *folder) return folder;
-  return std::filesystem::path(PELKO_SOURCE_DIR) / "resources" / "fonts";
+  return BuiltInResourcesFolder() / "fonts";
 }
 
 int FontCache::PixelSize(float size) {

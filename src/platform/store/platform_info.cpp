@@ -49,9 +49,9 @@ fs::path ExecutableFolder() {
   return error ? fs::path() : executable.parent_path();
 }
 
-// The built-in resources: beside or a few levels above the executable (a build tree inside
-// the source tree, or an installed share/pelko), else the source tree this was built from.
-fs::path FindResources() {
+}  // namespace
+
+fs::path BuiltInResourcesFolder() {
   std::error_code error;
   fs::path folder = ExecutableFolder();
   for (int level = 0; level < 4 && !folder.empty(); ++level) {
@@ -64,6 +64,8 @@ fs::path FindResources() {
   }
   return fs::path(PELKO_SOURCE_DIR) / "resources";
 }
+
+namespace {
 
 fs::path Setting(const Settings& settings, std::string_view key, fs::path fallback) {
   if (auto value = settings.GetString(key); value && !value->empty()) return *value;
@@ -162,7 +164,7 @@ Result<PlatformInfo> PlatformInfo::FromSettings(const Settings& settings) {
   folders.data = Setting(settings, "folders.data", folders.persistentData / "AppData");
   folders.streamingAssets =
       Setting(settings, "folders.streaming_assets", folders.data / "StreamingAssets");
-  folders.resources = Setting(settings, "folders.resources", FindResources());
+  folders.resources = Setting(settings, "folders.resources", BuiltInResourcesFolder());
   folders.temporaryCache =
       Setting(settings, "folders.temporary", XdgFolder(settings, "XDG_CACHE_HOME", ".cache"));
   folders.config =

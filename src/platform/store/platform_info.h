@@ -79,6 +79,10 @@ struct AppFolders {
   std::filesystem::path config;
 };
 
+// The built-in resources: the resources/ folder beside or a few levels above the executable
+// (a build tree, an installed share/pelko), else the source tree this was built from.
+[[nodiscard]] std::filesystem::path BuiltInResourcesFolder();
+
 // Base of the JSON data files (none: saving and loading JSON is not available).
 [[nodiscard]] std::optional<std::filesystem::path> JsonDataFolder(RuntimePlatform platform,
                                                                   const AppFolders& folders);

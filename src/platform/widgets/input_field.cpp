@@ -215,12 +215,21 @@ void InputField::Update() {
 
 void InputField::LateUpdate() {
   Selectable::LateUpdate();
-  ForceLabelUpdate();  // `text` may have been written directly
+  // `text` may have been written directly.
+  if (text != shownText_ || masked() != shownMasked_ || asteriskChar != shownAsterisk_ ||
+      textComponent.Get() != shownLabel_) {
+    ForceLabelUpdate();
+  }
 }
 
 void InputField::ForceLabelUpdate() {
-  if (Label* label = textComponent.Get()) label->text = displayText();
+  Label* label = textComponent.Get();
+  if (label) label->text = displayText();
   if (Graphic* hint = placeholder.Get()) hint->SetEnabled(text.empty());
+  shownText_ = text;
+  shownAsterisk_ = asteriskChar;
+  shownMasked_ = masked();
+  shownLabel_ = label;
 }
 
 }  // namespace pelko

@@ -105,6 +105,12 @@ class InputField : public Selectable, public IPointerClickHandler {
 
   bool focused_ = false;
   int caret_ = 0;
+  // What the label was last given, so that an unchanged field costs one comparison a frame
+  // instead of a copy of its whole text (the log console's field grows large).
+  std::string shownText_;
+  std::string shownAsterisk_;
+  bool shownMasked_ = false;
+  const Label* shownLabel_ = nullptr;
 };
 
 }  // namespace pelko

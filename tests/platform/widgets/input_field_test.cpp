@@ -160,6 +160,22 @@ TEST_F(InputFieldTest, PlaceholderShowsOnlyWhileEmpty) {
   EXPECT_EQ(Shown(), "");
 }
 
+TEST_F(InputFieldTest, LabelFollowsDirectWritesOfTextMaskAndLabelLateInTheFrame) {
+  field.text = "hola";
+  pointer.Step();
+  EXPECT_EQ(Shown(), "hola");
+  field.contentType = InputField::ContentType::Password;  // the text itself is unchanged
+  pointer.Step();
+  EXPECT_EQ(Shown(), "****");
+  field.asteriskChar = "•";
+  pointer.Step();
+  EXPECT_EQ(Shown(), "••••");
+  Label& other = MakeRect("Other", object, {0, 0, 300, 80}).AddComponent<Label>();
+  field.textComponent = &other;
+  pointer.Step();
+  EXPECT_EQ(other.text, "••••");
+}
+
 TEST_F(InputFieldTest, SilentSetNotifiesNobody) {
   field.SetTextWithoutNotify("12");
   EXPECT_EQ(field.text, "12");
