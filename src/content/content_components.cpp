@@ -7,6 +7,7 @@
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_post_view.h"
 #include "content/wp_posts_controller.h"
+#include "content/wp_slidershow_thumbnails.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/button.h"
@@ -24,6 +25,7 @@ void RegisterContentComponents() {
   RegisterComponent<WPPostsController>("WPPostsController");
   RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");
   RegisterComponent<WPPostView>("WPPostView");
+  RegisterComponent<WPSlidershowThumbnails>("WPSlidershowThumbnails");
   RegisterComponent<ScrollViewOnDragForRefresh>("ScrollViewOnDragForRefresh");
   RegisterComponent<ScrollViewTools>("ScrollViewTools");
 }

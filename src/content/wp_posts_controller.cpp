@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/feed_feedback.h"
 #include "content/post_content_tag_fixer.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_post_view.h"
@@ -13,7 +14,6 @@
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
 #include "shell/loader_box.h"
-#include "shell/message_box_manager.h"
 
 namespace pelko {
 namespace {
@@ -21,21 +21,6 @@ namespace {
 constexpr float kLoadDelaySeconds = 0.1f;
 constexpr float kLoaderTriggerDelaySeconds = 0.1f;
 constexpr float kItemIntervalSeconds = 0.5f;
-
-void ShowAlert(const std::string& title, const std::string& content) {
-  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
-    box->ShowAlertMessage(title, content);
-  } else {
-    Log::Warning("{}: {}", title, content);
-  }
-}
-
-bool AnimatorReady(const Ref<Animator>& animator) {
-  Animator* loader = animator.Get();
-  if (loader == nullptr || !loader->isInitialized()) return false;
-  const std::optional<float> length = loader->CurrentClipLength(0);
-  return length.has_value() && *length != 0;
-}
 
 }  // namespace
 
@@ -97,7 +82,7 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     if (LoaderBox* loader = LoaderBox::Instance.Get()) loader->OpenLoaderBox(loadingText);
   }
   if (useLoaderAnimator) {
-    while (!AnimatorReady(thisLoaderAnimator)) co_await NextFrame();
+    while (!LoaderAnimatorReady(thisLoaderAnimator)) co_await NextFrame();
     co_await WaitForSeconds(kLoaderTriggerDelaySeconds);
     if (Animator* loader = thisLoaderAnimator.Get()) loader->SetTrigger(loaderAnimation);
   }
@@ -108,7 +93,7 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // as a request that failed.
     Log::Error("Posts controller {}: {}", gameObject().name(),
                postsUrl.empty() ? "no posts address (setting site.base_url)" : "no service runner");
-    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
     onFailGettingPosts.Invoke();
     currentState = WPPostsLoadingState::Fail;
     EndRun();
@@ -127,11 +112,11 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   service = runner.Get();
 
   if (service == nullptr || service->currentServiceState == ConsultServiceState::Fail) {
-    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
     onFailGettingPosts.Invoke();
     currentState = WPPostsLoadingState::Fail;
   } else if (service->serviceResult == kNoPostsAnswer) {
-    ShowAlert("Alert", "The category doesn't have posts");
+    ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
   } else if (Result<PostsServiceDataRoot> posts =
                  FromJson<PostsServiceDataRoot>(service->serviceResult);
@@ -140,7 +125,7 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // stays on screen.
     Log::Error("Posts controller {}: answer of {} unreadable: {}", gameObject().name(),
                postsUrl + category, posts.error());
-    ShowAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
+    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
     onFailGettingPosts.Invoke();
     currentState = WPPostsLoadingState::Fail;
   } else {
