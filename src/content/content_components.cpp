@@ -4,6 +4,7 @@
 #include "content/o_slideshow_item.h"
 #include "content/scroll_view_on_drag_for_refresh.h"
 #include "content/scroll_view_tools.h"
+#include "content/wp_comment_list_item.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_post_view.h"
 #include "content/wp_posts_controller.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/scroll_rect.h"
+#include "ui/toggle_rating.h"
 
 namespace pelko {
 
@@ -25,6 +27,7 @@ void RegisterContentComponents() {
   RegisterComponent<WPPostsController>("WPPostsController");
   RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");
   RegisterComponent<WPPostView>("WPPostView");
+  RegisterComponent<WPCommentListItem>("WPCommentListItem");
   RegisterComponent<WPSlidershowThumbnails>("WPSlidershowThumbnails");
   RegisterComponent<ScrollViewOnDragForRefresh>("ScrollViewOnDragForRefresh");
   RegisterComponent<ScrollViewTools>("ScrollViewTools");

@@ -1,6 +1,9 @@
 // The news feed against the reference site: real posts, cleaned, with their thumbnails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "content/wp_slidershow_thumbnails.h"
 #include "feed_test_scene.h"
 #include "site/site_process.h"
 
@@ -43,6 +46,38 @@ TEST(FeedAgainstTheSite, CategoryFillsTheListWithThumbnailsAndAnEmptyCategoryAle
   EXPECT_EQ(feed.controller->currentState, WPPostsLoadingState::Fail);
   EXPECT_EQ(feed.services->BoxText(), "The category doesn't have posts");
   EXPECT_EQ(feed.Items().size(), items.size()) << "the old list stays";
+}
+
+TEST(FeedAgainstTheSite, AuthorStripShowsEveryAuthorOfTheSiteWithTheirPortrait) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto answer = site.Client().Get("/wp-json/PelkoRestApi/v1/GetAuthorsThumbnails");
+  ASSERT_TRUE(answer);
+  const auto authors = site::testing::ParseJson(answer->body);
+  ASSERT_TRUE(authors.is_array());
+  ASSERT_FALSE(authors.as_array().empty());
+
+  Engine engine;
+  testing::FeedScene feed(engine, site.Url());
+  GameObject& root = GameObject::Create("Authors");
+  root.SetActive(false);
+  OSlideshow& slideshow = testing::AddGallerySlideshow(root);
+  auto& strip = root.AddComponent<WPSlidershowThumbnails>();
+  strip.thisSlideshow = &slideshow;
+  root.SetActive(true);  // loads on start
+  ASSERT_TRUE(feed.RunUntil([&] {
+    const auto& images = slideshow.imagesForShow;
+    return !strip.loading() && !images.empty() &&
+           std::all_of(images.begin(), images.end(),
+                       [](const ImageFile& image) { return image.textureLoaded; });
+  }));
+  ASSERT_EQ(slideshow.imagesForShow.size(), authors.as_array().size());
+  for (std::size_t i = 0; i < slideshow.imagesForShow.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ImageFile& image = slideshow.imagesForShow[i];
+    EXPECT_EQ(image.name, authors.as_array()[i].at("name").as_string());
+    EXPECT_TRUE(image.texture) << "portrait " << image.path;
+  }
 }
 
 }  // namespace
