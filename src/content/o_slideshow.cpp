@@ -51,10 +51,16 @@ void EnableIfSet(const Ref<T>& behaviour, bool enabled) {
 // ---- lifecycle ----
 
 void OSlideshow::Start() {
-  if (initOnStart && !initOnEnable) {
+  if (!initOnStart || initOnEnable) return;
+  if (builtFromList_) {
+    // A list handed in before the first frame (a post view filled as it is shown) is the
+    // slideshow's content: rebuilding it from the slides would drop the images' addresses
+    // and leave the running web loader with nothing to fetch.
+    ReduceDepthIfNotCurrentSetup();
+  } else {
     Behavior_Setup();
-    SetSocialUrls_Start();
   }
+  SetSocialUrls_Start();
 }
 
 void OSlideshow::OnEnable() {
@@ -134,6 +140,7 @@ void OSlideshow::ResetPositionAndSizeOnEnable() {
 void OSlideshow::AddImagesAndUpdate(std::vector<ImageFile> images, bool resizeFromParent,
                                     bool loadDynamicallyFromUrl) {
   Clear();
+  builtFromList_ = true;
   imagesForShow = std::move(images);
   if (newImagePrefab && dataContainer) {
     for (ImageFile& image : imagesForShow) {

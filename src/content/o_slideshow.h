@@ -208,6 +208,7 @@ class OSlideshow : public Behaviour {
   RoutineHandle webLoader_;
   std::vector<Ref<Toggle>> bullets_;
   bool refreshAgain_ = false;
+  bool builtFromList_ = false;  // AddImagesAndUpdate has run
   std::unique_ptr<HttpClient> downloads_;
   std::optional<HttpRequestId> download_;
   std::optional<DownloadResult> downloaded_;

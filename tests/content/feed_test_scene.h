@@ -44,9 +44,8 @@ inline RectTransform& AddRect(GameObject& object, Vec2 size) {
   return rect;
 }
 
-// A post gallery as the detail view holds it: a horizontal slideshow over a scroll view.
-// It sets itself up only from Init (initOnStart off): a first Start after Init would
-// rebuild its images from the slides and lose their addresses.
+// A post gallery as the detail view holds it: a horizontal slideshow over a scroll view,
+// with the default start-up (it starts on the frame after the view's first Init).
 inline OSlideshow& AddGallerySlideshow(GameObject& parent) {
   GameObject& root = GameObject::Create("Gallery", &parent);
   AddRect(root, {360, 240});
@@ -64,7 +63,6 @@ inline OSlideshow& AddGallerySlideshow(GameObject& parent) {
   slide.AddComponent<RawImage>();
 
   auto& slideshow = root.AddComponent<OSlideshow>();
-  slideshow.initOnStart = false;
   slideshow.viewportContainer = &viewRect;
   slideshow.dataContainer = &stripRect;
   slideshow._scrollRect = &scroll;
