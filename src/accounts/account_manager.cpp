@@ -2,6 +2,7 @@
 
 #include "accounts/persistent_session.h"
 #include "accounts/validation_manager.h"
+#include "accounts/wp_accounts_manager.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
@@ -152,6 +153,9 @@ Routine AccountManager::RequestLogOutProcess() {
   ResetPersistentAuth();
   if (auto* validation = ValidationManager::Instance.Get()) {
     validation->currentValidationResult = ValidationResult::Unknown;
+  }
+  if (auto* wordpress = WPAccountsManager::Instance.Get()) {
+    wordpress->validateByCodeVerificationComplete = false;
   }
   OnLogOutResultCallback.Invoke();
   if (Button* button = lastButtonSubmitted.Get()) button->interactable = true;

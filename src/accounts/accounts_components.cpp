@@ -4,6 +4,7 @@
 #include "accounts/parental_protection_manager.h"
 #include "accounts/validation_form_front_end.h"
 #include "accounts/validation_manager.h"
+#include "accounts/wp_accounts_manager.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -17,6 +18,7 @@ void RegisterAccountsComponents() {
   RegisterComponent<AccountManager>("AccountManager");
   RegisterComponent<ValidationManager>("ValidationManager");
   RegisterComponent<ValidationFormFrontEnd>("ValidationFormFrontEnd");
+  RegisterComponent<WPAccountsManager>("WPAccountsManager");
   RegisterComponent<ParentalProtectionManager>("ParentalProtectionManager");
   RegisterComponent<ParentalProtectionRequestTrigger>("ParentalProtectionRequestTrigger");
 }

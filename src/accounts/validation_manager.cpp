@@ -39,8 +39,7 @@ std::optional<int> ReadCode(const std::string& typed) {
 // have seen the Fail, so "done" is any state other than in flight, and the outcome is
 // whether the server accepted the mail.
 bool MailDone(const ServiceManager& service) {
-  return service.currentServiceState != ConsultServiceState::Consulting &&
-         service.currentServiceState != ConsultServiceState::ReTrying;
+  return !ServiceBusy(service.currentServiceState);
 }
 
 }  // namespace

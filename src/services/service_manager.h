@@ -60,6 +60,13 @@ enum class ConsultServiceState {
 BOOST_DESCRIBE_ENUM(ConsultServiceState, FreeForUse, Consulting, ConsultingOtherStep, Success, Fail,
                     ReTrying)
 
+// Whether a request or mail is under way: sent and unanswered, or waiting for its retry.
+// Pollers wait while it holds; any other state is the outcome (a runner that released
+// itself to FreeForUse within the frame counts as done without success).
+[[nodiscard]] inline bool ServiceBusy(ConsultServiceState state) {
+  return state == ConsultServiceState::Consulting || state == ConsultServiceState::ReTrying;
+}
+
 using ServiceHeaders = std::map<std::string, std::string>;
 using ServiceFields = std::map<std::string, std::string>;
 using ServiceBytes = std::vector<std::uint8_t>;

@@ -116,6 +116,8 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"smtp.test_recipient", "recipient of the mail runner's test message"},
       {"upload.url", "endpoint of the image upload"},
       {"support.mailbox", "where the contact form writes to"},
+      {"accounts.test_user_email", "e-mail of the testers' account (empty: none)"},
+      {"accounts.test_account_mailbox", "who is told by mail when the test account signs in"},
       {"network.ping_host", "address the reachability probe pings"},
       {"links.whatsapp_base_url", "WhatsApp click-to-chat base address (https)"},
       {"store.google_play_url", "the app's page in Google Play"},
