@@ -1,5 +1,7 @@
 #include "bridges/app_like.h"
 
+#include <utility>
+
 #include "accounts/parental_protection_manager.h"
 #include "platform/engine/log.h"
 #include "platform/native/url_opener.h"
@@ -22,11 +24,16 @@ void AppLike::OnDestroy() {
 }
 
 void AppLike::RequestOpenUrl() {
-  if (!useParentalProtection) OpenUrl();
+  if (!useParentalProtection) {
+    OpenUrl();
+    return;
+  }
+  awaitingGate_ = true;
 }
 
 void AppLike::OnParentalComplete(bool success) {
-  if (success) OpenUrl();
+  const bool asked = std::exchange(awaitingGate_, false);
+  if (success && asked) OpenUrl();
 }
 
 void AppLike::OpenUrl() {

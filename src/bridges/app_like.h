@@ -2,7 +2,9 @@
 // The "rate us" button: opens the app's page in the store of the running platform. With
 // useParentalProtection the button itself opens nothing; the button also carries a
 // parental gate trigger, and the gate's success opens the page. Every started AppLike
-// hears every success of the gate, whichever button opened it.
+// hears every answer of the gate, but only one whose own button was pressed since the
+// gate last answered opens its page: passing the gate to share a photo or to see the links
+// must not send the reader to the store as well.
 //
 // Empty store fields fall back to the settings store.google_play_url, store.apple_url and
 // store.desktop_url.
@@ -35,6 +37,9 @@ class AppLike : public Behaviour {
  protected:
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  bool awaitingGate_ = false;  // pressed, the gate's answer still to come
 };
 
 }  // namespace pelko

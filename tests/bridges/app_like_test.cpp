@@ -42,14 +42,33 @@ TEST_F(AppLikeTest, ProtectedLikeOpensNothingAloneAndTheStoreOfThePlatformAfterT
   EXPECT_TRUE(opener.opened.empty());
   gate->CloseButton();  // subscribers hear false
   EXPECT_TRUE(opener.opened.empty());
+  gate->OnCaptchaCallback.Invoke(true);  // the press was answered by the close
+  EXPECT_TRUE(opener.opened.empty());
+  like->RequestOpenUrl();
   gate->OnCaptchaCallback.Invoke(true);
   RunAs(RuntimePlatform::IPhonePlayer);
+  like->RequestOpenUrl();
   gate->OnCaptchaCallback.Invoke(true);
   RunAs(RuntimePlatform::OSXPlayer);
+  like->RequestOpenUrl();
   gate->OnCaptchaCallback.Invoke(true);  // empty desktopUrl: the setting
   EXPECT_EQ(opener.opened,
             (std::vector<std::string>{"https://play.example/pelko", "https://apps.example/pelko",
                                       "https://example.org/pelko"}));
+}
+
+TEST_F(AppLikeTest, PassingTheGateForAnotherButtonOpensNoStorePage) {
+  RunAs(RuntimePlatform::Android);
+  AppLike& other = GameObject::Create("OtherLike").AddComponent<AppLike>();
+  other.googlePlayStoreUrl = "https://play.example/other";
+  other.useParentalProtection = true;
+  engine.Step(1 / 60.f);
+  gate->OnCaptchaCallback.Invoke(true);  // say, the gate passed to share a photo
+  EXPECT_TRUE(opener.opened.empty());
+  like->RequestOpenUrl();
+  gate->OnCaptchaCallback.Invoke(true);
+  gate->OnCaptchaCallback.Invoke(true);  // one pass per press
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://play.example/pelko"});
 }
 
 TEST_F(AppLikeTest, UnprotectedLikeOpensAtOnceAndADestroyedLikeHearsNoMore) {
