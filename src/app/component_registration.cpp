@@ -1,6 +1,7 @@
 #include "app/component_registration.h"
 
 #include "accounts/accounts_components.h"
+#include "app/album_sample_seeder.h"
 #include "app/dialog_showcase.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
@@ -16,6 +17,7 @@ namespace pelko {
 
 void RegisterAllComponents() {
   RegisterComponent<DialogShowcase>("DialogShowcase");
+  RegisterComponent<AlbumSampleSeeder>("AlbumSampleSeeder");
   RegisterEngineComponents();
   RegisterWidgetComponents();
   RegisterAnimComponents();

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "accounts/parental_protection_manager.h"
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/path_guard.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 
 namespace pelko {
@@ -43,6 +45,37 @@ GameObject* FindByPath(Engine& engine, std::string_view path) {
     if (GameObject* found = scene->Find(path)) return found;
   }
   return nullptr;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// What a reader of the prompt picks: after the gate's leading text, the prompt names
+// numbers by their texts, separated by commas; each is the index of that number.
+Result<std::vector<std::size_t>> PicksNamedBy(std::string_view prompt,
+                                              const ParentalProtectionManager& gate) {
+  std::string_view named = prompt;
+  if (named.starts_with(gate.CaptchaDefaultText())) {
+    named.remove_prefix(gate.CaptchaDefaultText().size());
+  }
+  std::vector<std::size_t> picks;
+  while (!TrimBlanks(named).empty()) {
+    const auto comma = named.find(',');
+    const std::string_view name = TrimBlanks(named.substr(0, comma));
+    named = comma == std::string_view::npos ? std::string_view{} : named.substr(comma + 1);
+    const auto& numbers = gate.parentalNumbers;
+    const auto found = std::find_if(numbers.begin(), numbers.end(),
+                                    [&](const ParentalNumber& n) { return n.text == name; });
+    if (found == numbers.end()) {
+      return Fail("the prompt names \"" + std::string(name) + "\", which is no number of the gate");
+    }
+    picks.push_back(static_cast<std::size_t>(found - numbers.begin()));
+  }
+  if (picks.empty()) return Fail("the prompt \"" + std::string(prompt) + "\" names no number");
+  return picks;
 }
 
 }  // namespace
@@ -124,6 +157,9 @@ Status TourRunner::RunStep(const TourStep& step) {
     }
     case TourAction::Call:
       return Call(step);
+    case TourAction::Gate:
+    case TourAction::GateWrong:
+      return PickGateNumbers(step.target, step.action == TourAction::Gate);
     case TourAction::Close:
       closed_ = true;
       if (host_.close) host_.close();
@@ -147,15 +183,44 @@ int TourRunner::FramesFor(double seconds) const {
 Result<Vec2> TourRunner::CentreOf(std::string_view path) {
   GameObject* object = FindByPath(engine_, path);
   if (!object) return Fail("no object \"" + std::string(path) + "\"");
-  if (!object->activeInHierarchy()) return Fail("\"" + std::string(path) + "\" is hidden");
-  auto* rect = dynamic_cast<RectTransform*>(&object->transform());
-  if (!rect) return Fail("\"" + std::string(path) + "\" is not a user-interface object");
+  return CentreOf(*object, path);
+}
+
+Result<Vec2> TourRunner::CentreOf(GameObject& object, std::string_view name) const {
+  if (!object.activeInHierarchy()) return Fail("\"" + std::string(name) + "\" is hidden");
+  auto* rect = dynamic_cast<RectTransform*>(&object.transform());
+  if (!rect) return Fail("\"" + std::string(name) + "\" is not a user-interface object");
   const Rect area = rect->ScreenRect();
   const Vec2 centre{area.x + area.width / 2, area.y + area.height / 2};
   const Rect screen{0, 0, static_cast<float>(display_.canvas().width()),
                     static_cast<float>(display_.canvas().height())};
-  if (!screen.Contains(centre)) return Fail("\"" + std::string(path) + "\" is off screen");
+  if (!screen.Contains(centre)) return Fail("\"" + std::string(name) + "\" is off screen");
   return centre;
+}
+
+Status TourRunner::PickGateNumbers(std::string_view promptPath, bool inPromptOrder) {
+  GameObject* object = FindByPath(engine_, promptPath);
+  if (!object) return Fail("no object \"" + std::string(promptPath) + "\"");
+  const Label* prompt = object->GetComponent<Label>();
+  if (!prompt) return Fail("\"" + std::string(promptPath) + "\" has no Label");
+  const ParentalProtectionManager* gate = ParentalProtectionManager::Instance.Get();
+  if (!gate) return Fail("no ParentalProtectionManager in the scene");
+  Result<std::vector<std::size_t>> picks = PicksNamedBy(prompt->text, *gate);
+  if (!picks) return picks.failure();
+  if (!inPromptOrder) {
+    if (picks->size() < 2) return Fail("one number cannot be picked in another order");
+    std::rotate(picks->begin(), picks->begin() + 1, picks->end());
+  }
+  const std::vector<Ref<GameObject>>& numbers = gate->CreatedNumbers();
+  for (const std::size_t index : *picks) {
+    GameObject* control = index < numbers.size() ? numbers[index].Get() : nullptr;
+    const std::string name = gate->parentalNumbers[index].text;
+    if (!control) return Fail("the gate shows no control for \"" + name + "\"");
+    Result<Vec2> at = CentreOf(*control, name);
+    if (!at) return at.failure();
+    ClickAt(*at);
+  }
+  return Ok();
 }
 
 Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {

@@ -51,6 +51,11 @@ class TourRunner {
   void Frames(int count);
   [[nodiscard]] int FramesFor(double seconds) const;
   [[nodiscard]] Result<Vec2> CentreOf(std::string_view path);
+  // `name` only goes into the message.
+  [[nodiscard]] Result<Vec2> CentreOf(GameObject& object, std::string_view name) const;
+  // Clicks the parental gate's number controls that the prompt at `promptPath` names, in
+  // the prompt's order or (a wrong answer) in another.
+  [[nodiscard]] Status PickGateNumbers(std::string_view promptPath, bool inPromptOrder);
   [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
   [[nodiscard]] bool TextVisible(std::string_view text) const;
   void ClickAt(Vec2 at);

@@ -153,6 +153,9 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.component = t[2].text.substr(0, dot);
     step.operation = t[2].text.substr(dot + 1);
     if (n == 4) step.argument = ArgumentOf(t[3]);
+  } else if ((verb == "gate" || verb == "gate-wrong") && n == 2 && needString(1)) {
+    step.action = verb == "gate" ? TourAction::Gate : TourAction::GateWrong;
+    step.target = t[1].text;
   } else if (verb == "close" && n == 1) {
     step.action = TourAction::Close;
   } else {

@@ -16,6 +16,8 @@
 //   expect no text "Error"
 //   wait until text "Hecho" 10       # polls each frame, up to 10 s
 //   call "Canvas/Panel" Slider.SetValue 0.5      # operation by name; GameObject.SetActive
+//   gate "Canvas/Gate/Prompt"        # picks the parental gate's numbers the prompt names
+//   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
 //   close                            # ends the app as the window's close button does
 //
 //   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
@@ -44,6 +46,8 @@ enum class TourAction {
   ExpectNoText,
   WaitUntilText,
   Call,
+  Gate,       // target: the path of the gate's prompt label
+  GateWrong,  // the same picks in another order
   Close,
 };
 

@@ -68,6 +68,7 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "drag \"Canvas/List\" 0",       // one number short
       "call \"Canvas\" SetActive 1",  // no component
       "dance \"now\"",                // unknown
+      "gate Canvas/Gate/Prompt",      // prompt path not quoted
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
@@ -75,6 +76,19 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
     EXPECT_NE(steps.error().find("bad.tour:2:"), std::string::npos) << steps.error();
     EXPECT_NE(steps.error().find(line), std::string::npos) << steps.error();
   }
+}
+
+TEST(TourScript, GateStepsNameThePromptToReadAndWhetherToPickInItsOrder) {
+  const auto steps = ParseTour(
+      "gate \"Canvas/Gate/Prompt\"\n"
+      "gate-wrong \"Canvas/Gate/Prompt\"\n",
+      "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 2u);
+  EXPECT_EQ((*steps)[0].action, TourAction::Gate);
+  EXPECT_EQ((*steps)[0].target, "Canvas/Gate/Prompt");
+  EXPECT_EQ((*steps)[1].action, TourAction::GateWrong);
+  EXPECT_EQ((*steps)[1].target, "Canvas/Gate/Prompt");
 }
 
 }  // namespace
