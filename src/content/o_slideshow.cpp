@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bridges/share_with_notice.h"
 #include "content/o_slideshow_item.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/clock.h"
@@ -258,6 +259,8 @@ Routine OSlideshow::RefreshOnce() {
     auto* group = container.GetComponent<ToggleGroup>();
     for (int i = 0; i < maxSlides && bulletTogglePrefab; ++i) {
       GameObject& bullet = Instantiate(*bulletTogglePrefab, &container, true);
+      // "Bullet 1", "Bullet 2" ...: a tour or a test presses a given slide's bullet by name.
+      bullet.SetName(bulletTogglePrefab->name() + " " + std::to_string(i + 1));
       bullet.transform().localScale = Vec3::One();
       bullet.SetActive(true);
       auto* toggle = bullet.GetComponent<Toggle>();
@@ -672,12 +675,9 @@ void OSlideshow::DeleteProcess(bool isYes) {
 void OSlideshow::ShareCurrentImage() {
   const ImageFile* image = CurrentImage();
   if (!image) return;
-  Result<ShareOutcome> shared = ShareSheet::Current().Share({shareContent, image->path});
-  if (!shared) {
-    Log::Warning("Could not share '{}': {}", image->path, shared.error());
-  } else if (!shared->notice.empty()) {
-    Log::Info("{}", shared->notice);
-  }
+  // On the desktop the sheet's notice (where the text and the image went) is the only
+  // sign the reader gets that the share happened, so it goes to the message box.
+  ShareWithNotice({shareContent, image->path});
 }
 
 void OSlideshow::SetLinkButtons(int index) {

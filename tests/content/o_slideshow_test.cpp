@@ -292,6 +292,7 @@ TEST_F(SlideshowTest, BulletsFollowTheSlidesAndJumpWhenPressed) {
   StartWith(4);
 
   ASSERT_EQ(slideshow->bullets().size(), 4u);
+  EXPECT_EQ(&slideshow->bullets()[3]->gameObject(), bullets.Find("Bullet 4"));
   auto isOn = [&] {
     std::vector<bool> on;
     for (const auto& bullet : slideshow->bullets()) on.push_back(bullet->isOn);
@@ -598,6 +599,19 @@ TEST_F(AlbumSlideshowTest, AnsweringNoKeepsThePhotoAndForgetsTheQuestion) {
   EXPECT_TRUE(std::filesystem::exists(album / "b.jpg"));
   EXPECT_EQ(slideshow->maxSlides, 2);
   EXPECT_EQ(box->OnTwoOptionsMessageCallback.size(), 0u);
+}
+
+TEST_F(AlbumSlideshowTest, SharingTellsTheReaderThroughTheBoxWhereThePhotoWent) {
+  testing::WriteInCreationOrder(album, {"a.jpg", "b.jpg"});
+  ShowAlbum();
+  ShareSheet::Recorder sheet;
+  sheet.notice = "La imagen b.jpg está en la carpeta que se acaba de abrir.";
+  slideshow->ShareCurrentImage();
+  ASSERT_EQ(sheet.shared.size(), 1u);
+  EXPECT_EQ(sheet.shared[0].filePath, (album / "b.jpg").string());
+  EXPECT_TRUE(box->messageBox->activeSelf());
+  EXPECT_EQ(box->title->GetText(), "Compartir");
+  EXPECT_EQ(box->alertContent->GetText(), sheet.notice);
 }
 
 // Web images, served one at a time: the server notes how many requests overlap.
