@@ -12,6 +12,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/media/image_assets.h"
+#include "platform/native/url_opener.h"
 #include "platform/screen/frame_pacer.h"
 #include "platform/screen/screen_display.h"
 #include "platform/screen/window_host.h"
@@ -93,8 +94,18 @@ int RunTour(Engine& engine, ScreenDisplay& display, const AppOptions& options, W
   } else {
     host.step = [&engine] { StepFixed(engine); };
   }
+  // Headless, nobody is there to see a browser or a file manager: the addresses the tour
+  // opens (after the scheme check) are listed instead of handed to the desktop.
+  std::optional<UrlOpener::Recorder> addresses;
+  if (!window) addresses.emplace();
   TourRunner tour(engine, display, options.outDir, host);
-  if (Status done = tour.Run(*steps, name); !done) {
+  const Status done = tour.Run(*steps, name);
+  if (addresses) {
+    for (const std::string& address : addresses->opened) {
+      std::printf("pelko: the tour opened %s\n", address.c_str());
+    }
+  }
+  if (!done) {
     std::fprintf(stderr, "pelko: tour failed: %s\n", done.error().c_str());
     return kTourFailed;
   }

@@ -205,6 +205,9 @@ Status TourRunner::PickGateNumbers(std::string_view promptPath, bool inPromptOrd
   if (!prompt) return Fail("\"" + std::string(promptPath) + "\" has no Label");
   const ParentalProtectionManager* gate = ParentalProtectionManager::Instance.Get();
   if (!gate) return Fail("no ParentalProtectionManager in the scene");
+  // A gate opened on the frame before has only just built its numbers, beside the old
+  // ones that are still being destroyed: one more frame lays them out where they stay.
+  Frame();
   Result<std::vector<std::size_t>> picks = PicksNamedBy(prompt->text, *gate);
   if (!picks) return picks.failure();
   if (!inPromptOrder) {
