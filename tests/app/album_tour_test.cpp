@@ -1,0 +1,85 @@
+// The album tour through the built program, as the demo plays it: a data folder of its
+// own, seeded with the sample photos; one photo deleted, one shared behind the gate, the
+// links and the like behind the gate too.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/media/texture_io.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace pelko {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(AlbumTour, PlaysHeadlessDeletingOnePhotoAndOpeningOnlyWhatTheGateLetThrough) {
+  testing::TempFolder temp;
+  const fs::path settings = temp.path() / "settings.toml";
+  std::ofstream(settings) << "[folders]\n"
+                          << "persistent_data = \"" << (temp.path() / "data").string() << "\"\n"
+                          << "config = \"" << (temp.path() / "config").string() << "\"\n"
+                          << "temporary = \"" << (temp.path() / "cache").string() << "\"\n"
+                          << "[store]\n"
+                          << "desktop_url = \"https://pelko.example/tienda\"\n";
+  const fs::path out = temp.path() / "captures";
+  testing::ChildProcess pelko({PELKO_BINARY, "--settings", settings.string(), "--headless",
+                               "--scene", PELKO_SOURCE_DIR "/scenes/album_tour.json", "--tour",
+                               PELKO_SOURCE_DIR "/tours/album.tour", "--out", out.string()});
+  ASSERT_TRUE(pelko.started());
+  std::string output;
+  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
+  ASSERT_EQ(pelko.Wait(), 0) << output;
+
+  const fs::path album = temp.path() / "data" / "album";
+  // muestra_2 was the photo in view when the tour deleted.
+  EXPECT_EQ(FilesIn(album), (std::set<std::string>{"muestra_1.jpg", "muestra_3.jpg",
+                                                   "muestra_4.jpg", "muestra_5.jpg"}));
+  // Only the share (its photo's folder) and the like (the store page) went out; the web
+  // link was answered no.
+  EXPECT_NE(output.find("the tour opened file://" + album.string() + "\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("the tour opened https://pelko.example/tienda\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("the tour opened https://pelko.example/\n"), std::string::npos) << output;
+
+  const char* captures[] = {
+      "album_01_open.png",         "album_02_next.png",        "album_03_arrow_key.png",
+      "album_04_bullet.png",       "album_05_back.png",        "album_06_confirm_delete.png",
+      "album_07_deleted.png",      "album_08_gate.png",        "album_09_wrong_order.png",
+      "album_10_wrong_answer.png", "album_11_right_order.png", "album_12_shared.png",
+      "album_13_siguenos.png",     "album_14_links.png",       "album_15_link_question.png",
+      "album_16_liked.png"};
+  for (const char* name : captures) {
+    Result<TexturePtr> shot = LoadTexture(out / name);
+    ASSERT_TRUE(shot) << name << ": " << shot.error();
+    EXPECT_EQ((*shot)->width(), 1080) << name;
+    EXPECT_EQ((*shot)->height(), 1920) << name;
+  }
+  // Each move shows another photo: the captures before and after differ.
+  const auto pixels = [&](const char* name) {
+    Result<TexturePtr> shot = LoadTexture(out / name);
+    return shot ? std::vector<std::uint8_t>((*shot)->pixels().begin(), (*shot)->pixels().end())
+                : std::vector<std::uint8_t>{};
+  };
+  for (std::size_t i = 0; i + 1 < 5; ++i) {
+    EXPECT_NE(pixels(captures[i]), pixels(captures[i + 1])) << captures[i + 1];
+  }
+}
+
+}  // namespace
+}  // namespace pelko
