@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "account_test_store.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/input_field.h"
@@ -85,15 +83,7 @@ struct ValidationTest : ::testing::Test {
     return scene->RunUntil(
         *service, [&] { return callbacks > 0; }, 10);
   }
-  [[nodiscard]] std::vector<int> MailedCodes() const {
-    std::vector<int> codes;
-    static const std::regex code("<strong>([0-9]+)</strong>");
-    for (const std::string& message : sink.Messages()) {
-      std::smatch found;
-      if (std::regex_search(message, found, code)) codes.push_back(std::stoi(found[1]));
-    }
-    return codes;
-  }
+  [[nodiscard]] std::vector<int> MailedCodes() const { return testing::MailedCodes(sink); }
 
   std::optional<ServiceScene> scene_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 namespace pelko::testing {
@@ -70,6 +71,16 @@ std::vector<std::string> MailSink::Messages() const {
     messages.push_back(text.str());
   }
   return messages;
+}
+
+std::vector<int> MailedCodes(const MailSink& sink) {
+  std::vector<int> codes;
+  static const std::regex code("<strong>([0-9]+)</strong>");
+  for (const std::string& message : sink.Messages()) {
+    std::smatch found;
+    if (std::regex_search(message, found, code)) codes.push_back(std::stoi(found[1]));
+  }
+  return codes;
 }
 
 }  // namespace pelko::testing

@@ -53,4 +53,8 @@ class MailSink {
   std::unique_ptr<ChildProcess> process_;
 };
 
+// The validation codes in the stored messages, oldest first (the number each code mail
+// carries between <strong> and </strong>).
+[[nodiscard]] std::vector<int> MailedCodes(const MailSink& sink);
+
 }  // namespace pelko::testing
