@@ -216,8 +216,13 @@ TEST_F(WPAccountsTest, SignUpBodyFollowsTheFormsFieldsAndCarriesTheSiteTokenOnly
   scene->signUpUser->SetText("Ana");
   scene->signUpEmail->SetText("Ana@Example.COM");
   scene->signUpPassword->SetText("Clave Segura");
+  Log::Capture log;
   scene->RequestSignUp();
   ASSERT_TRUE(Result());
+  for (const std::string& line : log.Lines()) {
+    EXPECT_THAT(line, ::testing::Not(HasSubstr("Clave Segura"))) << "password logged";
+    EXPECT_THAT(line, ::testing::Not(HasSubstr(kSiteToken))) << "site token logged";
+  }
   ASSERT_EQ(site.Requests().size(), 1u);
   EXPECT_EQ(site.Requests()[0].body,
             R"({"username":"ana","name":" ","first_name":"","last_name":"",)"
