@@ -31,7 +31,8 @@ class WPPostsControllerTest : public ::testing::Test {
     return names;
   }
 
-  Engine engine;
+  // The server outlives the engine, whose HTTP client closes its kept-alive connections
+  // as it goes; otherwise the server's stop waits out their idle time.
   std::vector<std::string> requested;
   testing::HttpTestServer server{[this](httplib::Server& s) {
     s.Get(R"(/wp-json/PelkoRestApi/v1/posts/(\w+))", [this](const auto& req, auto& res) {
@@ -42,6 +43,7 @@ class WPPostsControllerTest : public ::testing::Test {
       if (category == "vacia") res.set_content("[]", "application/json");
     });
   }};
+  Engine engine;
   FeedScene feed{engine, server.Url("")};
 };
 

@@ -51,6 +51,9 @@ void HttpTestServer::Listen(const std::function<void(httplib::Server&)>& routes)
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server_->set_keep_alive_max_count(1'000'000);
+  // Stopping waits for idle kept-alive connections to time out; a client that outlives the
+  // server (an engine declared before it) would hold each test up for the default 5 s.
+  server_->set_keep_alive_timeout(1);
   server_->set_tcp_nodelay(true);
   routes(*server_);
   port_ = server_->bind_to_any_port("127.0.0.1");
