@@ -96,8 +96,8 @@ class WPPostsController : public Behaviour {
                         useLoaderBox, useLoaderAnimator, thisLoaderAnimator, loaderAnimation,
                         loaderEndAnimation, onFailGettingPosts,
                         onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent,
-                        postView, ShowPostsOfCategory, ShowPostView, PostsClearAndReset,
-                        HistoryCheck),
+                        postView, (void())ShowPosts, ShowPostsOfCategory, ShowPostView,
+                        PostsClearAndReset, HistoryCheck),
                        (), ())
 
  protected:

@@ -1,0 +1,207 @@
+// The news feed's own scene against the reference site: in process, driven with the mouse
+// where the tours cannot look (the rebuilt list, the shared text), and through the built
+// program with its two tours, as the demo plays them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accounts/parental_protection_manager.h"
+#include "app/component_registration.h"
+#include "content/o_slideshow.h"
+#include "content/wp_post_preview_list_item.h"
+#include "content/wp_posts_controller.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/native/share_sheet.h"
+#include "platform/store/settings.h"
+#include "platform/widgets/widget_test_support.h"
+#include "site/site_process.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace pelko {
+namespace {
+
+using testing::Pointer;
+using testing::RectOf;
+
+constexpr const char* kFeed = "Canvas/Body/Noticias";
+constexpr const char* kList = "Canvas/Body/Noticias/Scroll/Viewport/List";
+constexpr const char* kPost = "Canvas/Body/Noticia";
+
+struct FeedTourSceneTest : ::testing::Test {
+  FeedTourSceneTest() {
+    Settings settings(Settings::FixedEnvironment({}));
+    settings.Set("site.base_url", site.Url());
+    settings.Set("network.ping_host", "127.0.0.1");
+    Settings::SetCurrent(std::move(settings));
+    RegisterAllComponents();
+    auto loaded = loader.LoadScene("feed_tour", LoadSceneMode::Single);
+    EXPECT_TRUE(loaded) << loaded.error();
+    scene = loaded ? *loaded : nullptr;
+    pointer.Step();
+  }
+
+  GameObject& At(const std::string& path) {
+    GameObject* found = scene->Find(path);
+    EXPECT_NE(found, nullptr) << path;
+    return *found;
+  }
+  Vec2 CentreOf(GameObject& object) {
+    const Rect area = RectOf(object).ScreenRect();
+    return {area.x + area.width / 2, area.y + area.height / 2};
+  }
+  void ClickOn(GameObject& object) { pointer.Click(CentreOf(object)); }
+  bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+    for (double t = 0; t < seconds; t += Engine::kDefaultStep) {
+      if (done()) return true;
+      pointer.Step();
+    }
+    return done();
+  }
+  void Settle(double seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
+  WPPostsController& Feed() { return *At(kFeed).GetComponent<WPPostsController>(); }
+  std::vector<WPPostPreviewListItem*> Items() {
+    std::vector<WPPostPreviewListItem*> items;
+    for (const auto& child : At(kList).children()) {
+      if (auto* item = child->GetComponent<WPPostPreviewListItem>()) items.push_back(item);
+    }
+    return items;
+  }
+  bool LoadEnded() {
+    return Feed().currentState == WPPostsLoadingState::Success ||
+           Feed().currentState == WPPostsLoadingState::Fail;
+  }
+  // The load has ended well with one item per post.
+  bool FirstLoadDone(std::size_t posts) {
+    return Feed().currentState == WPPostsLoadingState::Success && Items().size() == posts;
+  }
+
+  site::testing::SiteProcess site;
+  Engine engine;
+  SceneLoader loader{engine, PELKO_SOURCE_DIR "/scenes"};
+  Pointer pointer{engine};
+  Scene* scene = nullptr;
+};
+
+TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationWithTheLink) {
+  ASSERT_TRUE(site.Started()) << site.Log();
+  ASSERT_TRUE(scene);
+  const auto all =
+      site::testing::ParseJson(site.Client().Get("/wp-json/PelkoRestApi/v1/posts/All")->body);
+  ASSERT_TRUE(all.is_array());
+  ASSERT_TRUE(RunUntil([&] { return FirstLoadDone(all.as_array().size()); }));
+  Settle(3);  // the author strip takes the runner after the list
+  const Ref<WPPostPreviewListItem> firstItem = Items().front();
+
+  // A long pull past the top: the indicator shows, the list is rebuilt around it.
+  GameObject& scroll = At(std::string(kFeed) + "/Scroll");
+  const Vec2 from = CentreOf(scroll);
+  pointer.DragTo(from, from + Vec2{0, -1150}, 12);
+  EXPECT_TRUE(
+      At(std::string(kList) + "/" + std::string(WPPostsController::kDragForRefreshChildName))
+          .activeSelf());
+  pointer.Release(from + Vec2{0, -1150});
+  ASSERT_TRUE(RunUntil([&] { return Feed().currentState == WPPostsLoadingState::Loading; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return FirstLoadDone(all.as_array().size()); }));
+  EXPECT_FALSE(firstItem) << "the old items are gone";
+  EXPECT_NE(scene->Find(std::string(kList) + "/" +
+                        std::string(WPPostsController::kDragForRefreshChildName)),
+            nullptr)
+      << "the indicator is kept";
+  Settle(3);
+
+  // The post with a gallery, then its share button: the gate, the share panel, the sheet.
+  std::size_t withGallery = 0;
+  while (withGallery < all.as_array().size() &&
+         all.as_array()[withGallery].at("gallery_in_post").as_array().empty()) {
+    ++withGallery;
+  }
+  ASSERT_LT(withGallery, all.as_array().size());
+  const auto& post = all.as_array()[withGallery].as_object();
+  Feed().ShowPostView(static_cast<std::int32_t>(withGallery));
+  Settle(2);
+  ASSERT_TRUE(At(kPost).activeSelf());
+  auto* gallery =
+      At(std::string(kPost) + "/Scroll/Viewport/Content/Gallery").GetComponent<OSlideshow>();
+  EXPECT_EQ(gallery->imagesForShow.size(), post.at("gallery_in_post").as_array().size());
+
+  ShareSheet::Recorder sheet;
+  ClickOn(At(std::string(kPost) + "/Bar/Share"));
+  pointer.Step();  // the gate's new numbers take their places
+  auto* gate = ParentalProtectionManager::Instance.Get();
+  ASSERT_NE(gate, nullptr);
+  ASSERT_EQ(gate->captchaNumbersGenerated.size(), 3u);
+  EXPECT_FALSE(At(std::string(kPost) + "/SharePanel").activeSelf()) << "not before the gate";
+  for (const std::int32_t index : gate->captchaNumbersGenerated) {
+    ClickOn(*gate->CreatedNumbers()[static_cast<std::size_t>(index)].Get());
+  }
+  ClickOn(At("Canvas/Gate/Panel/Card/Buttons/Confirm"));
+  ASSERT_TRUE(At(std::string(kPost) + "/SharePanel").activeSelf());
+  ClickOn(At(std::string(kPost) + "/SharePanel/Card/ShareNow"));
+  ASSERT_EQ(sheet.shared.size(), 1u);
+  EXPECT_EQ(sheet.shared[0].text,
+            "Te invito a que leas esta noticia " + std::string(post.at("post_link").as_string()));
+  EXPECT_FALSE(At(std::string(kPost) + "/SharePanel").activeSelf());
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+// Plays a tour through the built program with the site's address in the environment and
+// its own folders for whatever the app keeps; answers its exit code and output.
+int PlayTour(const std::string& tour, const std::string& siteUrl,
+             const std::filesystem::path& folder, std::string& output) {
+  testing::ChildProcess pelko(
+      {"/usr/bin/env", "PELKO_SITE_BASE_URL=" + siteUrl, "PELKO_NETWORK_PING_HOST=127.0.0.1",
+       "XDG_CONFIG_HOME=" + (folder / "config").string(),
+       "XDG_DATA_HOME=" + (folder / "data").string(), PELKO_BINARY, "--headless", "--scene",
+       PELKO_SOURCE_DIR "/scenes/feed_tour.json", "--tour", PELKO_SOURCE_DIR "/tours/" + tour,
+       "--out", (folder / "captures").string()});
+  if (!pelko.started()) return -1;
+  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
+  return pelko.Wait();
+}
+
+void ExpectCaptures(const std::filesystem::path& folder, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    const std::filesystem::path file = folder / "captures" / name;
+    ASSERT_TRUE(std::filesystem::exists(file)) << name;
+    EXPECT_GT(std::filesystem::file_size(file), 10'000u) << name;
+  }
+}
+
+TEST(FeedTour, BrowsesRefreshesSharesBehindTheGateAndMeetsTheEmptyCategory) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour("feed.tour", site.Url(), temp.path(), output), 0) << output;
+  ExpectCaptures(temp.path(), {"feed_01_items.png", "feed_02_pull.png", "feed_03_refreshing.png",
+                               "feed_04_post.png", "feed_05_gallery.png", "feed_06_gate.png",
+                               "feed_07_shared.png", "feed_08_empty.png"});
+}
+
+TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  const std::string url = site.Url();
+  site.Stop();  // its port now refuses connections
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour("feed_offline.tour", url, temp.path(), output), 0) << output;
+  ExpectCaptures(temp.path(), {"feed_offline_01_retry.png", "feed_offline_02_alert.png",
+                               "feed_offline_03_after.png"});
+}
+
+}  // namespace
+}  // namespace pelko
