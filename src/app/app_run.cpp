@@ -147,7 +147,10 @@ int RunApp(const AppOptions& options) {
       return kSetUpFailed;
     }
   }
-  if (options.headless) return RunTour(engine, display, options, nullptr);
+  if (options.headless) {
+    display.SetDrawOnlyForCaptures(true);
+    return RunTour(engine, display, options, nullptr);
+  }
   Result<std::unique_ptr<WindowHost>> window = WindowHost::Open(display.canvas(), "Pelko");
   if (!window) {
     std::fprintf(stderr, "pelko: %s (try --headless)\n", window.error().c_str());

@@ -227,7 +227,7 @@ Status TourRunner::PickGateNumbers(std::string_view promptPath, bool inPromptOrd
 }
 
 Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {
-  const std::vector<VisibleText>& shown = display_.renderer().visibleTexts();
+  const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
   auto found = std::find_if(shown.begin(), shown.end(),
                             [&](const VisibleText& t) { return t.text == text; });
   if (found == shown.end()) {
@@ -242,7 +242,7 @@ Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {
 }
 
 bool TourRunner::TextVisible(std::string_view text) const {
-  const std::vector<VisibleText>& shown = display_.renderer().visibleTexts();
+  const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
   return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
     return t.object.Get() && t.text.find(text) != std::string::npos;
   });
@@ -325,7 +325,7 @@ Status TourRunner::Call(const TourStep& step) {
 
 std::string TourRunner::DescribeScreen() const {
   std::string described;
-  for (const VisibleText& t : display_.renderer().visibleTexts()) {
+  for (const VisibleText& t : display_.VisibleTextsNow()) {
     if (!described.empty()) described += ", ";
     described += "\"" + t.text + "\"";
   }

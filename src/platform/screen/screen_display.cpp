@@ -16,7 +16,9 @@ ScreenDisplay::ScreenDisplay(Engine& engine, int width, int height)
     : engine_(engine), canvas_(width, height), renderer_(canvas_) {
   Screen::SetResolution(canvas_.width(), canvas_.height());
   InstallFontTextMeasurer();
-  drawHook_ = engine_.AddHook(FrameHook::Draw, [this] { DrawNow(); });
+  drawHook_ = engine_.AddHook(FrameHook::Draw, [this] {
+    if (!drawOnlyForCaptures_ || !captures_.empty()) DrawNow();
+  });
   endHook_ = engine_.AddHook(FrameHook::EndOfFrame, [this] { ServeCaptures(); });
   previous_ = CurrentSlot();
   CurrentSlot() = this;
@@ -35,6 +37,23 @@ ScreenDisplay* ScreenDisplay::Current() {
 void ScreenDisplay::DrawNow() {
   renderer_.Draw(engine_);
   ++framesDrawn_;
+  drawnFrame_ = engine_.clock().CurrentFrame();
+}
+
+void ScreenDisplay::DrawIfThisFrameIsNotDrawn() {
+  if (drawOnlyForCaptures_ && drawnFrame_ != engine_.clock().CurrentFrame()) {
+    DrawNow();
+  }
+}
+
+const std::vector<VisibleText>& ScreenDisplay::VisibleTextsNow() {
+  DrawIfThisFrameIsNotDrawn();
+  return renderer_.visibleTexts();
+}
+
+TexturePtr ScreenDisplay::CaptureNow() {
+  DrawIfThisFrameIsNotDrawn();
+  return canvas_.Capture();
 }
 
 void ScreenDisplay::RequestCapture(CaptureCallback callback) {
@@ -46,6 +65,7 @@ void ScreenDisplay::ServeCaptures() {
   // A callback may ask for the next frame's picture; that one waits for the next frame.
   std::vector<CaptureCallback> due = std::move(captures_);
   captures_.clear();
+  DrawIfThisFrameIsNotDrawn();  // asked for after this frame's draw
   TexturePtr shot = canvas_.Capture();
   for (CaptureCallback& callback : due) callback(shot);
 }

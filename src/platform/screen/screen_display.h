@@ -52,13 +52,20 @@ class ScreenDisplay {
   // The callback runs at the end of the current frame (or of the next one when this frame's
   // end has passed), after every draw of that frame.
   void RequestCapture(CaptureCallback callback);
-  [[nodiscard]] TexturePtr CaptureNow() { return canvas_.Capture(); }
+  [[nodiscard]] TexturePtr CaptureNow();
 
   // Draws the UI trees now (the Draw hook does this every frame).
   void DrawNow();
 
+  // With nobody looking at the screen (headless runs), frames are drawn only when a capture
+  // wants them; a capture then sees exactly what an every-frame draw would have shown.
+  void SetDrawOnlyForCaptures(bool on) { drawOnlyForCaptures_ = on; }
+  // The texts the last completed frame shows, drawing it first when it was skipped.
+  [[nodiscard]] const std::vector<VisibleText>& VisibleTextsNow();
+
  private:
   void ServeCaptures();
+  void DrawIfThisFrameIsNotDrawn();
 
   Engine& engine_;
   Canvas canvas_;
@@ -67,6 +74,8 @@ class ScreenDisplay {
   Engine::HookToken endHook_ = 0;
   std::vector<CaptureCallback> captures_;
   std::uint64_t framesDrawn_ = 0;
+  bool drawOnlyForCaptures_ = false;
+  std::int64_t drawnFrame_ = -1;  // the engine frame the framebuffer shows
   ScreenDisplay* previous_ = nullptr;
 };
 

@@ -185,3 +185,34 @@ TEST_F(UiRendererTest, FocusedInputFieldShowsACaretAfterItsMaskedText) {
 
 }  // namespace
 }  // namespace pelko
+
+namespace pelko {
+namespace {
+
+TEST_F(UiRendererTest, DrawingOnlyForCapturesSkipsFramesYetCapturesAndTextsSeeTheLatestState) {
+  display.SetDrawOnlyForCaptures(true);
+  GameObject& root = MakeCanvas();
+  GameObject& panel = MakeImageRect("Panel", root, {0, 0, 200, 400});
+  Paint(panel, {1, 0, 0, 1});
+  Label& label = AddLabel(root, "Title", {0, 0, 200, 40}, "Uno");
+  const std::uint64_t before = display.framesDrawn();
+  engine.StepFrames(5);
+  EXPECT_EQ(display.framesDrawn(), before) << "nobody asked for these frames";
+
+  label.text = "Dos";
+  engine.Step(Engine::kDefaultStep);
+  ASSERT_EQ(display.VisibleTextsNow().size(), 1u);
+  EXPECT_EQ(display.VisibleTextsNow()[0].text, "Dos");
+  EXPECT_EQ(display.framesDrawn(), before + 1) << "drawn once for both reads";
+
+  Paint(panel, {0, 0, 1, 1});
+  TexturePtr shot = FrameShot(engine, display);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(At(*shot, 100, 300), (Rgb{0, 0, 255}));
+  Paint(panel, {0, 1, 0, 1});
+  engine.Step(Engine::kDefaultStep);
+  EXPECT_EQ(At(*display.CaptureNow(), 100, 300), (Rgb{0, 255, 0}));
+}
+
+}  // namespace
+}  // namespace pelko
