@@ -307,7 +307,12 @@ Result<std::pair<std::string, std::string>> WPAccountsManager::SignInRequest(
 Routine WPAccountsManager::SignInProcess() {
   const std::string formEmail = TextOf(signUpEmailField);
   const bool testAccount = !testUserEmail.empty() && testUserEmail == formEmail;
-  if (testAccount) co_await TestAccountMailProcess(formEmail);
+  // Nested routines are made first and awaited by name: the compiler mishandles the
+  // temporaries of a co_await expression (destroyed twice).
+  if (testAccount) {
+    Routine notice = TestAccountMailProcess(formEmail);
+    co_await notice;
+  }
 
   if (validateUsernameAndEmail || validateByCodeVerification) {
     if (!ValidationManager::Instance.Get()) {
@@ -319,7 +324,8 @@ Routine WPAccountsManager::SignInProcess() {
     if (validateByCodeVerification &&
         currentAuthTokenProvider == WPAuthTokenProvider::QuorvelSignIn && !testAccount) {
       bool confirmed = false;
-      co_await ConfirmByCode(formEmail, std::string(), confirmed);
+      Routine confirmation = ConfirmByCode(formEmail, std::string(), confirmed);
+      co_await confirmation;
       if (!confirmed) {
         ReenableLastButton();
         SignInCallback(false);
@@ -344,7 +350,8 @@ Routine WPAccountsManager::SignInProcess() {
   }
   const std::string url = request->first;
   bool succeeded = false;
-  co_await PostJson(url, std::move(request->second), {}, succeeded);
+  Routine post = PostJson(url, std::move(request->second), {}, succeeded);
+  co_await post;
   if (succeeded) {
     // Parse failures name the field, never the answer's text (it holds a token).
     const ServiceManager* runner = ServiceManager::Instance.Get();
@@ -407,7 +414,8 @@ Routine WPAccountsManager::SignUpProcess() {
     const std::string user =
         signUpFirstNameField.Get() ? TextOf(signUpFirstNameField) : TextOf(signUpUserNameField);
     bool confirmed = false;
-    co_await ConfirmByCode(form.email, user, confirmed);
+    Routine confirmation = ConfirmByCode(form.email, user, confirmed);
+    co_await confirmation;
     if (!confirmed) {
       EndRequestWithoutResult(true);
       co_return;
@@ -435,7 +443,8 @@ Routine WPAccountsManager::SignUpProcess() {
   }
   createdUser_.reset();
   bool succeeded = false;
-  co_await PostJson(*url, ToJson(newWordpressJwtSignUp), std::move(headers), succeeded);
+  Routine post = PostJson(*url, ToJson(newWordpressJwtSignUp), std::move(headers), succeeded);
+  co_await post;
   newWordpressJwtSignUp.password.clear();  // kept for reuse, but never the password
   if (succeeded && ServiceManager::Instance.Get()) {
     Result<WordpressCreatedUser> user =
@@ -478,7 +487,8 @@ Routine WPAccountsManager::ValidateUsernameAndEmailIfExistProcess() {
       Endpoint(formUsernameAndEmailExistEndPoint, WordpressSite::kCheckUserNameAndEmailPath);
   bool succeeded = false;
   if (url) {
-    co_await PostJson(*url, ToJson(currentValidateUserAndEmail), {}, succeeded);
+    Routine post = PostJson(*url, ToJson(currentValidateUserAndEmail), {}, succeeded);
+    co_await post;
   } else {
     Log::Error("User name and e-mail check not sent: {}", url.error());
   }
