@@ -195,6 +195,18 @@ TEST_F(WPAccountsTest, TokenSignInsCarryTheirProviderFlagAndProfileAndTakeTheSit
   }
 }
 
+TEST_F(WPAccountsTest, RequestsForOtherProvidersAreLeftAlone) {
+  site.Answer(kTokenPath, 200, R"({"token":"t","id":"1"})");
+  Open();
+  scene->account->RequestSignIn(AuthProviderType::GoogleSignIn, true);
+  ASSERT_TRUE(Result());
+  scene->account->SetLoginType(static_cast<int>(AuthProviderType::Facebook));
+  scene->account->RequestSignUp();
+  ASSERT_TRUE(scene->RunUntil([&] { return scene->results > 1; }));
+  EXPECT_THAT(site.Requests(), IsEmpty());
+  EXPECT_EQ(scene->account->currentAuthResult, AuthResult::Fail) << "no back end took them";
+}
+
 TEST_F(WPAccountsTest, UnreadableSignInAnswerEndsAsFailureWithTheProfileUntouched) {
   site.Answer(kTokenPath, 200, R"({"token":"t","id":7})");  // id as a number: not the record
   Open();
