@@ -9,6 +9,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/slider.h"
 #include "platform/widgets/toggle.h"
+#include "shell/app_manager.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
@@ -33,6 +34,7 @@ void RegisterShellComponents() {
   RegisterComponent<DebugLogManager>("DebugLogManager");
   RegisterComponent<MessageBoxManager>("MessageBoxManager");
   RegisterComponent<SceneLoaderManager>("SceneLoaderManager");
+  RegisterComponent<AppManager>("AppManager");
   RegisterComponent<MobileFps>("MobileFps");
   RegisterComponent<VersionPrint>("VersionPrint");
 }
