@@ -39,7 +39,7 @@ Result<std::string> ReadText(const fs::path& file) {
 // --scene, else the start scene setting when its file exists.
 std::optional<fs::path> StartScene(const AppOptions& options) {
   if (!options.sceneFile.empty()) return options.sceneFile;
-  const fs::path setting = Settings::Current().GetString("app.start_scene", "scenes/start.json");
+  const fs::path setting = Settings::Current().GetString("app.start_scene", "scenes/startup.json");
   std::error_code error;
   if (fs::is_regular_file(setting, error)) return setting;
   const fs::path besideResources =

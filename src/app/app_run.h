@@ -4,7 +4,7 @@
 // (headless at the fixed step, or driving the window) or the window with a person at it.
 //
 // The start scene is --scene when given, else the setting `app.start_scene` (default
-// scenes/start.json, looked up from the working folder and then the app's folder) when
+// scenes/startup.json, looked up from the working folder and then the app's folder) when
 // that file exists; without one the screen stays empty.
 //
 //   AppOptions options{.headless = true, .tourFile = "tours/widget_tour.tour"};

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "accounts/parental_protection_manager.h"
+#include "app/mailed_code.h"
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/path_guard.h"
+#include "platform/store/settings.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 
@@ -115,6 +117,8 @@ Status TourRunner::RunStep(const TourStep& step) {
       InputFeed::AddText(step.target);
       Frame();
       return Ok();
+    case TourAction::TypeMailCode:
+      return TypeMailCode(step.target);
     case TourAction::Key:
       return PressKey(step.target);
     case TourAction::Drag: {
@@ -330,6 +334,25 @@ std::string TourRunner::DescribeScreen() const {
     described += "\"" + t.text + "\"";
   }
   return described.empty() ? "(no text)" : described;
+}
+
+Status TourRunner::TypeMailCode(std::string_view path) {
+  const std::string folder = Settings::Current().GetString("tour.mail_folder", "");
+  if (folder.empty()) return Fail("the setting tour.mail_folder names no mail folder");
+  if (!path.empty()) {
+    Result<Vec2> at = CentreOf(path);
+    if (!at) return at.failure();
+    ClickAt(*at);
+  }
+  Result<std::string> code = NewestMailedCode(folder);
+  for (int frame = FramesFor(10.0); !code && frame > 0; --frame) {
+    Frame();
+    code = NewestMailedCode(folder);
+  }
+  if (!code) return code.failure();
+  InputFeed::AddText(*code);
+  Frame();
+  return Ok();
 }
 
 }  // namespace pelko

@@ -19,6 +19,7 @@
 //   gate "Canvas/Gate/Prompt"        # picks the parental gate's numbers the prompt names
 //   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
 //   close                            # ends the app as the window's close button does
+//   type mail-code "Canvas/Code"     # clicks the field, types the code of the newest mail
 //
 //   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
 
@@ -49,13 +50,14 @@ enum class TourAction {
   Gate,       // target: the path of the gate's prompt label
   GateWrong,  // the same picks in another order
   Close,
+  TypeMailCode,
 };
 
 struct TourStep {
   int line = 0;
   std::string source;  // the line as written, trimmed
   TourAction action = TourAction::Frames;
-  std::string target;     // object path, text, key name or file name
+  std::string target;     // object path (may be empty for TypeMailCode), text, key or file
   std::string component;  // Call: the component's registered name, or "GameObject"
   std::string operation;  // Call
   Argument argument;      // Call

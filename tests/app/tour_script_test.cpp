@@ -58,6 +58,21 @@ TEST(TourScript, EveryStepKindReadsItsArgumentsAndKeepsItsLine) {
   EXPECT_EQ(s[16].action, TourAction::Close);
 }
 
+TEST(TourScript, MailCodeStepTakesAnOptionalFieldAndNeverAQuotedWord) {
+  const auto steps = ParseTour("type mail-code\ntype mail-code \"Canvas/Code\"\n", "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 2u);
+  EXPECT_EQ((*steps)[0].action, TourAction::TypeMailCode);
+  EXPECT_EQ((*steps)[0].target, "");
+  EXPECT_EQ((*steps)[1].action, TourAction::TypeMailCode);
+  EXPECT_EQ((*steps)[1].target, "Canvas/Code");
+  // Quoted, it is only text to type.
+  const auto typed = ParseTour("type \"mail-code\"\n", "t.tour");
+  ASSERT_TRUE(typed) << typed.error();
+  EXPECT_EQ((*typed)[0].action, TourAction::Type);
+  EXPECT_FALSE(ParseTour("type mail-code Canvas/Code\n", "t.tour"));
+}
+
 TEST(TourScript, FaultsNameTheFileLineAndText) {
   const char* cases[] = {
       "click Canvas/Start",           // path not quoted

@@ -136,6 +136,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"folders.temporary", "temporary files"},
       {"folders.config", "preferences and the secrets fallback"},
       {"secrets.backend", "auto, keyring or file"},
+      {"tour.mail_folder", "where tours read mailed codes (a test mail server's folder)"},
   };
   return keys;
 }

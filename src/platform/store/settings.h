@@ -35,7 +35,7 @@
 //   store.desktop_url         | the app's page for desktop players
 //   platform                  | RuntimePlatform the app reports (LinuxPlayer, Android, ...)
 //   app.version               | version the app reports (default: the build's version)
-//   app.start_scene           | scene file the app starts with (default scenes/start.json)
+//   app.start_scene           | scene file the app starts with (default scenes/startup.json)
 //   screen.width, .height     | the phone screen in pixels (default 1080 × 1920)
 //   folders.data              | the app's data folder
 //   folders.persistent_data   | persistent data folder (default XDG data home/pelko)
@@ -44,6 +44,7 @@
 //   folders.temporary         | temporary files (default XDG cache home/pelko)
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
+//   tour.mail_folder          | folder of .eml files where tours read mailed codes (demo, tests)
 //
 //   Result<Settings> settings = Settings::ForApp(commandLineFile);
 //   if (!settings) { std::fprintf(stderr, "%s\n", settings.error().c_str()); return 2; }
