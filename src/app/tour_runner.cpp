@@ -1,6 +1,7 @@
 #include "app/tour_runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -150,14 +151,16 @@ Status TourRunner::RunStep(const TourStep& step) {
     case TourAction::ExpectNoText:
       if (!TextVisible(step.target)) return Ok();
       return Fail("\"" + step.target + "\" is on screen");
-    case TourAction::WaitUntilText: {
+    case TourAction::WaitUntilText:
+    case TourAction::WaitUntilNoText: {
+      const bool shown = step.action == TourAction::WaitUntilText;
       const int limit = FramesFor(step.seconds);
       for (int i = 0; i <= limit; ++i) {
-        if (TextVisible(step.target)) return Ok();
+        if (TextVisible(step.target) == shown) return Ok();
         if (i < limit) Frame();
       }
-      return Fail("\"" + step.target + "\" did not show within " + std::to_string(step.seconds) +
-                  " s");
+      return Fail("\"" + step.target + (shown ? "\" did not show" : "\" did not go") + " within " +
+                  std::to_string(step.seconds) + " s");
     }
     case TourAction::Call:
       return Call(step);
@@ -344,8 +347,12 @@ Status TourRunner::TypeMailCode(std::string_view path) {
     if (!at) return at.failure();
     ClickAt(*at);
   }
+  // The mail travels in real time while the tour's clock may run far faster: the wait
+  // lasts 10 s on both clocks.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   Result<std::string> code = NewestMailedCode(folder);
-  for (int frame = FramesFor(10.0); !code && frame > 0; --frame) {
+  for (int frame = FramesFor(10.0);
+       !code && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
     Frame();
     code = NewestMailedCode(folder);
   }

@@ -62,7 +62,7 @@ class TourRunner {
   void DragFrom(Vec2 from, Vec2 delta);
   [[nodiscard]] Status PressKey(std::string_view name);
   // Clicks `path` (when given) and types the code of the newest mail in the folder of the
-  // setting tour.mail_folder, waiting up to 10 s for one to arrive.
+  // setting tour.mail_folder, waiting up to 10 s (of game and of real time) for one.
   [[nodiscard]] Status TypeMailCode(std::string_view path);
   [[nodiscard]] Status Capture(std::string_view name);
   [[nodiscard]] Status Call(const TourStep& step);

@@ -129,6 +129,13 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.action = TourAction::WaitUntilText;
     step.target = t[3].text;
     step.seconds = *seconds;
+  } else if (verb == "wait" && n == 6 && IsWord(t[1], "until") && IsWord(t[2], "no") &&
+             IsWord(t[3], "text") && needString(4)) {
+    const auto seconds = Number(t[5]);
+    if (!seconds || *seconds < 0) return Fail("wait until no text takes a time-out in seconds");
+    step.action = TourAction::WaitUntilNoText;
+    step.target = t[4].text;
+    step.seconds = *seconds;
   } else if (verb == "frames" && n == 2) {
     const auto frames = Number(t[1]);
     if (!frames || *frames < 0 || *frames != std::floor(*frames) || *frames > 1e7) {

@@ -15,6 +15,7 @@
 //   expect text "¿Listo?"            # a visible label contains it
 //   expect no text "Error"
 //   wait until text "Hecho" 10       # polls each frame, up to 10 s
+//   wait until no text "Cargando" 10 # the same until it has gone
 //   call "Canvas/Panel" Slider.SetValue 0.5      # operation by name; GameObject.SetActive
 //   gate "Canvas/Gate/Prompt"        # picks the parental gate's numbers the prompt names
 //   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
@@ -51,6 +52,7 @@ enum class TourAction {
   GateWrong,  // the same picks in another order
   Close,
   TypeMailCode,
+  WaitUntilNoText,
 };
 
 struct TourStep {

@@ -58,7 +58,7 @@ TEST(TourScript, EveryStepKindReadsItsArgumentsAndKeepsItsLine) {
   EXPECT_EQ(s[16].action, TourAction::Close);
 }
 
-TEST(TourScript, MailCodeStepTakesAnOptionalFieldAndNeverAQuotedWord) {
+TEST(TourScript, MailCodeAndTextGoneStepsReadTheirArguments) {
   const auto steps = ParseTour("type mail-code\ntype mail-code \"Canvas/Code\"\n", "t.tour");
   ASSERT_TRUE(steps) << steps.error();
   ASSERT_EQ(steps->size(), 2u);
@@ -71,6 +71,11 @@ TEST(TourScript, MailCodeStepTakesAnOptionalFieldAndNeverAQuotedWord) {
   ASSERT_TRUE(typed) << typed.error();
   EXPECT_EQ((*typed)[0].action, TourAction::Type);
   EXPECT_FALSE(ParseTour("type mail-code Canvas/Code\n", "t.tour"));
+  const auto gone = ParseTour("wait until no text \"Cargando\" 12\n", "t.tour");
+  ASSERT_TRUE(gone) << gone.error();
+  EXPECT_EQ((*gone)[0].action, TourAction::WaitUntilNoText);
+  EXPECT_EQ((*gone)[0].target, "Cargando");
+  EXPECT_DOUBLE_EQ((*gone)[0].seconds, 12);
 }
 
 TEST(TourScript, FaultsNameTheFileLineAndText) {
