@@ -1,6 +1,7 @@
 #include "accounts/accounts_components.h"
 
 #include "accounts/account_manager.h"
+#include "accounts/account_profile_text.h"
 #include "accounts/parental_protection_manager.h"
 #include "accounts/validation_form_front_end.h"
 #include "accounts/validation_manager.h"
@@ -16,6 +17,7 @@ namespace pelko {
 
 void RegisterAccountsComponents() {
   RegisterComponent<AccountManager>("AccountManager");
+  RegisterComponent<AccountProfileText>("AccountProfileText");
   RegisterComponent<ValidationManager>("ValidationManager");
   RegisterComponent<ValidationFormFrontEnd>("ValidationFormFrontEnd");
   RegisterComponent<WPAccountsManager>("WPAccountsManager");

@@ -1,6 +1,7 @@
 #include "shell/app_manager.h"
 
 #include <optional>
+#include <utility>
 
 #include "accounts/account_manager.h"
 #include "accounts/persistent_session.h"
@@ -47,7 +48,11 @@ void AppManager::Start() {
     account->OnLogOutResultCallback.Add(this, &AppManager::OnLogOutResultCallback);
     listensToLogOut_ = true;
   }
-  if (openMainMenuOnPersistentAuth && hadPersistentAuth) OpenMainMenu();
+  if (openMainMenuOnPersistentAuth && hadPersistentAuth) {
+    OpenMainMenu();
+  } else if (showStartScreenOnInit) {
+    ShowStartScreen();
+  }
 }
 
 void AppManager::OnDestroy() {
@@ -259,10 +264,13 @@ void AppManager::TakeSessionFromAnswer() {
     Log::Warning("sign-in answer not read: {}", parsed.error());
     return;
   }
+  // An answer without the keys (not the sign-in's own) leaves what the back end copied.
   AccountManager& account = *AccountManager::Instance;
   const bool plain = wordpress->currentAuthTokenProvider == WPAuthTokenProvider::None;
-  account.currentUserEmail = plain ? answer.user_email : answer.email;
-  account.currentUserToken = plain ? answer.token : answer.accesstoken;
+  std::string& email = plain ? answer.user_email : answer.email;
+  std::string& token = plain ? answer.token : answer.accesstoken;
+  if (!email.empty()) account.currentUserEmail = std::move(email);
+  if (!token.empty()) account.currentUserToken = std::move(token);
 }
 
 void AppManager::OnLogOutResultCallback() {

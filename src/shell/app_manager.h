@@ -3,8 +3,9 @@
 // into the account manager, puts the start screen and the section frame (header, body,
 // footer) in their start state and then lets the start screen's buttons drive the sign-in
 // through the account manager; a successful sign-in saves the session and opens the main
-// menu. A restored session can open the main menu at once (`openMainMenuOnPersistentAuth`),
-// and a log-out brings the start screen back.
+// menu. The scene may have it open the main menu at once for a restored session
+// (`openMainMenuOnPersistentAuth`) and show the start screen otherwise
+// (`showStartScreenOnInit`); a log-out brings the start screen back.
 //
 // The buttons call the public operations by name from the scene:
 //
@@ -55,8 +56,10 @@ class AppManager : public Behaviour {
   Ref<GameObject> footer;
   Ref<GameObject> optionBack;
   bool resetSectionsOnInit = true;
-  // A restored session opens the main menu when started, instead of the start screen.
+  // When started, after the start state: a restored session opens the main menu; otherwise
+  // the start screen with its sign-in buttons is shown (ShowStartScreen).
   bool openMainMenuOnPersistentAuth = false;
+  bool showStartScreenOnInit = false;
   // Scene steps after a sign-up succeeded (the loader is closed first), e.g. show the
   // sign-in form; and after a log-out brought the start screen back (close forms, go to
   // the first section).
@@ -81,11 +84,11 @@ class AppManager : public Behaviour {
   BOOST_DESCRIBE_CLASS(AppManager, (),
                        (usePersistentAuth, resetPersistentAuthDataOnInit, hadPersistentAuth,
                         mainScreen, signInButtons, bodySections, header, footer, optionBack,
-                        resetSectionsOnInit, openMainMenuOnPersistentAuth, onSignUpSuccess,
-                        onStartScreenShown, CheckPersistentAuth, SavePersistentAuth, SectionsSetup,
-                        OpenMainMenu, ShowStartScreen, RequestGoogleSignIn, RequestFacebookSignIn,
-                        RequestWordpressSignIn, RequestQuorvelSignIn, RequestWordpressSignUp,
-                        RequestSignIn),
+                        resetSectionsOnInit, openMainMenuOnPersistentAuth, showStartScreenOnInit,
+                        onSignUpSuccess, onStartScreenShown, CheckPersistentAuth,
+                        SavePersistentAuth, SectionsSetup, OpenMainMenu, ShowStartScreen,
+                        RequestGoogleSignIn, RequestFacebookSignIn, RequestWordpressSignIn,
+                        RequestQuorvelSignIn, RequestWordpressSignUp, RequestSignIn),
                        (), ())
 
  protected:
