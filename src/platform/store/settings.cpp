@@ -39,6 +39,7 @@ void Flatten(const toml::table& table, const std::string& prefix, const std::str
     const std::string key = prefix + std::string(name.str());
     if (const toml::table* nested = node.as_table()) {
       Flatten(*nested, key + ".", source, values);
+      continue;  // a table is no key of its own
     } else if (const auto* text = node.as_string()) {
       values[key] = text->get();
     } else if (const auto* integer = node.as_integer()) {
