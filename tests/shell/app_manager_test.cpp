@@ -76,6 +76,9 @@ struct AppManagerTest : ::testing::Test {
     app->onSignUpSuccess.AddListener([this] { ++signUpSteps; });
     app->onStartScreenShown.AddListener([this] { ++startScreenSteps; });
     engine.Step(Engine::kDefaultStep);
+    // Only the fake answers: the WordPress back end is here for its token provider field.
+    account->OnSignInRequestCallback.Remove(wordpress, &WPAccountsManager::SignIn);
+    account->OnSignUpRequestCallback.Remove(wordpress, &WPAccountsManager::SignUp);
   }
 
   // Runs until the back end was woken for a request not answered yet, then answers with `answer`
