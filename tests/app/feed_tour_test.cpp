@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,15 +160,27 @@ namespace pelko {
 namespace {
 
 // Plays a tour through the built program with the site's address in the environment and
-// its own folders for whatever the app keeps; answers its exit code and output.
-int PlayTour(const std::string& tour, const std::string& siteUrl,
-             const std::filesystem::path& folder, std::string& output) {
-  testing::ChildProcess pelko(
-      {"/usr/bin/env", "PELKO_SITE_BASE_URL=" + siteUrl, "PELKO_NETWORK_PING_HOST=127.0.0.1",
-       "XDG_CONFIG_HOME=" + (folder / "config").string(),
-       "XDG_DATA_HOME=" + (folder / "data").string(), PELKO_BINARY, "--headless", "--scene",
-       PELKO_SOURCE_DIR "/scenes/feed_tour.json", "--tour", PELKO_SOURCE_DIR "/tours/" + tour,
-       "--out", (folder / "captures").string()});
+// folders of its own for whatever the app keeps; answers its exit code and output.
+// `window` names the X display to play on; empty, the tour plays headless.
+int PlayTour(const std::filesystem::path& tour, const std::string& siteUrl,
+             const std::filesystem::path& folder, std::string& output,
+             const std::string& window = {}) {
+  std::vector<std::string> command = {"/usr/bin/env",
+                                      "PELKO_SITE_BASE_URL=" + siteUrl,
+                                      "PELKO_NETWORK_PING_HOST=127.0.0.1",
+                                      "PELKO_FOLDERS_PERSISTENT_DATA=" + (folder / "data").string(),
+                                      "PELKO_FOLDERS_CONFIG=" + (folder / "config").string(),
+                                      "PELKO_FOLDERS_TEMPORARY=" + (folder / "cache").string()};
+  if (!window.empty()) {
+    // The X11 and D-Bus libraries SDL loads keep a few allocations past exit; a sanitizer
+    // build must not count those as the app's (the headless runs still check ours).
+    command.insert(command.end(), {"DISPLAY=:" + window, "SDL_VIDEODRIVER=x11",
+                                   "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  }
+  command.insert(command.end(), {PELKO_BINARY, "--scene", PELKO_SOURCE_DIR "/scenes/feed_tour.json",
+                                 "--tour", tour.string(), "--out", (folder / "captures").string()});
+  if (window.empty()) command.push_back("--headless");
+  testing::ChildProcess pelko(command);
   if (!pelko.started()) return -1;
   while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
   return pelko.Wait();
@@ -185,7 +199,8 @@ TEST(FeedTour, BrowsesRefreshesSharesBehindTheGateAndMeetsTheEmptyCategory) {
   ASSERT_TRUE(site.Started()) << site.Log();
   testing::TempFolder temp;
   std::string output;
-  ASSERT_EQ(PlayTour("feed.tour", site.Url(), temp.path(), output), 0) << output;
+  ASSERT_EQ(PlayTour(PELKO_SOURCE_DIR "/tours/feed.tour", site.Url(), temp.path(), output), 0)
+      << output;
   ExpectCaptures(temp.path(), {"feed_01_items.png", "feed_02_pull.png", "feed_03_refreshing.png",
                                "feed_04_post.png", "feed_05_gallery.png", "feed_06_gate.png",
                                "feed_07_shared.png", "feed_08_empty.png"});
@@ -198,9 +213,32 @@ TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
   site.Stop();  // its port now refuses connections
   testing::TempFolder temp;
   std::string output;
-  ASSERT_EQ(PlayTour("feed_offline.tour", url, temp.path(), output), 0) << output;
+  ASSERT_EQ(PlayTour(PELKO_SOURCE_DIR "/tours/feed_offline.tour", url, temp.path(), output), 0)
+      << output;
   ExpectCaptures(temp.path(), {"feed_offline_01_retry.png", "feed_offline_02_alert.png",
                                "feed_offline_03_after.png"});
+}
+
+TEST(FeedTour, TheWindowBrowsesTheFeedUnderXvfb) {
+  testing::ChildProcess xvfb(
+      {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  std::optional<std::string> display;
+  if (xvfb.started()) display = xvfb.ReadLine(std::chrono::seconds(15));
+  if (!display || display->empty()) GTEST_SKIP() << "Xvfb could not start here";
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  const std::filesystem::path tour = temp.path() / "window.tour";
+  // Eight posts half a second apart; then input is back for the tabs.
+  std::ofstream(tour) << "wait until text \"Llega la nueva temporada de Pelko\" 20\nwait 4\n"
+                      << "click text \"Lanzamientos\"\n"
+                      << "wait 3\nexpect no text \"Llega la nueva temporada de Pelko\"\n"
+                      << "click text \"Dragones de papel: segunda edición\"\n"
+                      << "wait 2\nexpect text \"Noticia\"\ncapture \"window_post.png\"\n"
+                      << "key Escape\nwait 2\nexpect text \"El bosque de los mil ecos\"\nclose\n";
+  std::string output;
+  ASSERT_EQ(PlayTour(tour, site.Url(), temp.path(), output, *display), 0) << output;
+  ExpectCaptures(temp.path(), {"window_post.png"});
 }
 
 }  // namespace
