@@ -21,6 +21,16 @@ std::vector<ImageFile> WPPostView::GalleryImages(const std::vector<std::string>&
   return images;
 }
 
+int WPPostView::SectionId(const NavigateSectionsManager& sections) const {
+  if (postViewSectionId >= 0) return postViewSectionId;
+  const auto& list = sections.navigationSections;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].sectionObject.Get() == &gameObject()) return static_cast<int>(i);
+  }
+  Log::Warning("Post view: no section of the navigation shows {}", gameObject().name());
+  return -1;
+}
+
 void WPPostView::Init(const std::string& title, const std::string& content,
                       const std::string& author, const std::string& date,
                       const std::string& thumbnailUrl, const std::vector<std::string>& gallery,
@@ -45,7 +55,7 @@ void WPPostView::Init(const std::string& title, const std::string& content,
   }
 
   if (NavigateSectionsManager* sections = NavigateSectionsManager::Instance.Get()) {
-    sections->ShowSection(postViewSectionId, false);
+    sections->ShowSection(SectionId(*sections), false);
   } else {
     Log::Warning("Post view: no section navigation to open section {}", postViewSectionId);
   }

@@ -25,6 +25,7 @@
 namespace pelko {
 
 class Label;
+class NavigateSectionsManager;
 class RawImage;
 class ScrollRect;
 
@@ -32,6 +33,8 @@ class WPPostView : public Behaviour {
  public:
   static constexpr std::string_view kShareTextPrefix = "Te invito a que leas esta noticia ";
 
+  // -1: the section of the navigation's list whose object is the view's own, so that the
+  // scene that places the view decides where it sits in the list.
   std::int32_t postViewSectionId = -1;
   Ref<ScrollRect> scrollViewContent;
   Ref<Label> titleText;
@@ -60,6 +63,8 @@ class WPPostView : public Behaviour {
                        (), ())
 
  private:
+  [[nodiscard]] int SectionId(const NavigateSectionsManager& sections) const;
+
   ThumbnailDownload thumbnail_;
 };
 

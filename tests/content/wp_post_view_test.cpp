@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "feed_test_scene.h"
 #include "platform/native/share_sheet.h"
 #include "platform/widgets/scroll_rect.h"
 #include "platform/widgets/widget_test_support.h"
+#include "shell/navigate_sections_manager.h"
 #include "support/album_files.h"
 #include "support/http_test_server.h"
 #include "support/running_platform.h"
@@ -137,6 +139,26 @@ TEST_F(WPPostViewTest, ShareInvitesToTheShownPostAndEveryPostScrollsBackToTheTop
   feed.share->thisButton->Press();
   ASSERT_EQ(sheet.shared.size(), 2u);
   EXPECT_EQ(sheet.shared[1].text, "Te invito a que leas esta noticia https://libros.example/sin");
+}
+
+TEST_F(WPPostViewTest, ViewWithoutASectionIdOpensTheSectionThatShowsItAndASetIdWins) {
+  GameObject& list = GameObject::Create("ListSection");
+  auto& navigation = GameObject::Create("Navigation").AddComponent<NavigateSectionsManager>();
+  navigation.navigationSections.resize(3);
+  navigation.navigationSections[0].sectionObject = &list;
+  navigation.navigationSections[2].sectionObject = &feed.view->gameObject();
+  engine.StepFrames(1);
+  for (const auto& [sectionId, expected] : {std::pair{-1, 2}, std::pair{1, 1}}) {
+    SCOPED_TRACE(sectionId);
+    navigation.ShowSection(0, false);
+    engine.RunFor(2);
+    ASSERT_EQ(navigation.currentSection, 0);
+    feed.view->gameObject().SetActive(false);
+    feed.view->postViewSectionId = sectionId;
+    feed.controller->ShowPostView(0);
+    engine.RunFor(2);
+    EXPECT_EQ(navigation.currentSection, expected);
+  }
 }
 
 }  // namespace
