@@ -157,21 +157,25 @@ TEST_F(AppManagerTest, RestoredSessionOpensTheMainMenuWhenTheSceneAsksForIt) {
 TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
   struct Case {
     const char* name;
-    void (AppManager::*request)();
     const char* answer;
     WPAuthTokenProvider provider;
   } cases[] = {
-      {"plain", &AppManager::RequestWordpressSignIn,
+      {"plain",
        R"({"token":"jwt-1","id":"5","user_email":"lia@pelko.example","user_nicename":"lia"})",
        WPAuthTokenProvider::None},
-      {"partner", &AppManager::RequestQuorvelSignIn,
-       R"({"email":"qv@pelko.example","accesstoken":"jwt-2"})", WPAuthTokenProvider::QuorvelSignIn},
+      {"partner", R"({"email":"qv@pelko.example","accesstoken":"jwt-2"})",
+       WPAuthTokenProvider::QuorvelSignIn},
   };
   StartApp();
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     mainScreen.SetActive(true);
-    (app->*each.request)();
+    const bool plain = each.provider == WPAuthTokenProvider::None;
+    if (plain) {
+      app->RequestWordpressSignIn();
+    } else {
+      app->RequestQuorvelSignIn();
+    }
     EXPECT_EQ(wordpress->currentAuthTokenProvider, each.provider);
     Answer(AuthResult::Success, each.answer);
     EXPECT_TRUE(MainMenuShown());
@@ -179,7 +183,6 @@ TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
     std::optional<AppManager::PersistentAuthStructure> saved =
         LoadSession<AppManager::PersistentAuthStructure>();
     ASSERT_TRUE(saved);
-    const bool plain = each.provider == WPAuthTokenProvider::None;
     EXPECT_EQ(saved->currentUserEmail, plain ? "lia@pelko.example" : "qv@pelko.example");
     EXPECT_EQ(saved->currentUserToken, plain ? "jwt-1" : "jwt-2");
     // Only the seven keys are written, and the token only to the secret store.
