@@ -260,8 +260,9 @@ void AppManager::TakeSessionFromAnswer() {
     return;
   }
   SessionKeysOfAnswer answer;
+  // The answer carries the token: what was wrong with it is not logged, only that it was.
   if (Status parsed = ParseInto(service->serviceResult, answer); !parsed) {
-    Log::Warning("sign-in answer not read: {}", parsed.error());
+    Log::Warning("sign-in answer is not the site's JSON record; session e-mail and token kept");
     return;
   }
   // An answer without the keys (not the sign-in's own) leaves what the back end copied.
