@@ -159,27 +159,35 @@ TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationW
 namespace pelko {
 namespace {
 
-// Plays a tour through the built program with the site's address in the environment and
-// folders of its own for whatever the app keeps; answers its exit code and output.
-// `window` names the X display to play on; empty, the tour plays headless.
-int PlayTour(const std::filesystem::path& tour, const std::string& siteUrl,
-             const std::filesystem::path& folder, std::string& output,
-             const std::string& window = {}) {
+// One run of the built program: a tour on a scene, against the site at `siteUrl`, headless
+// or on the X display `display`.
+struct TourRun {
+  std::filesystem::path tour{};
+  std::string siteUrl{};
+  std::string scene = "feed_tour.json";
+  std::string display{};
+};
+
+// Plays the run with the site's address in the environment and folders of its own for
+// whatever the app keeps; answers its exit code and output.
+int PlayTour(const TourRun& run, const std::filesystem::path& folder, std::string& output) {
   std::vector<std::string> command = {"/usr/bin/env",
-                                      "PELKO_SITE_BASE_URL=" + siteUrl,
+                                      "PELKO_SITE_BASE_URL=" + run.siteUrl,
                                       "PELKO_NETWORK_PING_HOST=127.0.0.1",
                                       "PELKO_FOLDERS_PERSISTENT_DATA=" + (folder / "data").string(),
                                       "PELKO_FOLDERS_CONFIG=" + (folder / "config").string(),
-                                      "PELKO_FOLDERS_TEMPORARY=" + (folder / "cache").string()};
-  if (!window.empty()) {
+                                      "PELKO_FOLDERS_TEMPORARY=" + (folder / "cache").string(),
+                                      "PELKO_SECRETS_BACKEND=file"};
+  if (!run.display.empty()) {
     // The X11 and D-Bus libraries SDL loads keep a few allocations past exit; a sanitizer
     // build must not count those as the app's (the headless runs still check ours).
-    command.insert(command.end(), {"DISPLAY=:" + window, "SDL_VIDEODRIVER=x11",
+    command.insert(command.end(), {"DISPLAY=:" + run.display, "SDL_VIDEODRIVER=x11",
                                    "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
   }
-  command.insert(command.end(), {PELKO_BINARY, "--scene", PELKO_SOURCE_DIR "/scenes/feed_tour.json",
-                                 "--tour", tour.string(), "--out", (folder / "captures").string()});
-  if (window.empty()) command.push_back("--headless");
+  command.insert(command.end(),
+                 {PELKO_BINARY, "--scene", std::string(PELKO_SOURCE_DIR "/scenes/") + run.scene,
+                  "--tour", run.tour.string(), "--out", (folder / "captures").string()});
+  if (run.display.empty()) command.push_back("--headless");
   testing::ChildProcess pelko(command);
   if (!pelko.started()) return -1;
   while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
@@ -199,7 +207,9 @@ TEST(FeedTour, BrowsesRefreshesSharesBehindTheGateAndMeetsTheEmptyCategory) {
   ASSERT_TRUE(site.Started()) << site.Log();
   testing::TempFolder temp;
   std::string output;
-  ASSERT_EQ(PlayTour(PELKO_SOURCE_DIR "/tours/feed.tour", site.Url(), temp.path(), output), 0)
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/feed.tour", .siteUrl = site.Url()},
+                     temp.path(), output),
+            0)
       << output;
   ExpectCaptures(temp.path(), {"feed_01_items.png", "feed_02_pull.png", "feed_03_refreshing.png",
                                "feed_04_post.png", "feed_05_gallery.png", "feed_06_gate.png",
@@ -213,7 +223,9 @@ TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
   site.Stop();  // its port now refuses connections
   testing::TempFolder temp;
   std::string output;
-  ASSERT_EQ(PlayTour(PELKO_SOURCE_DIR "/tours/feed_offline.tour", url, temp.path(), output), 0)
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/feed_offline.tour", .siteUrl = url},
+                     temp.path(), output),
+            0)
       << output;
   ExpectCaptures(temp.path(), {"feed_offline_01_retry.png", "feed_offline_02_alert.png",
                                "feed_offline_03_after.png"});
@@ -237,8 +249,47 @@ TEST(FeedTour, TheWindowBrowsesTheFeedUnderXvfb) {
                       << "wait 2\nexpect text \"Noticia\"\ncapture \"window_post.png\"\n"
                       << "key Escape\nwait 2\nexpect text \"El bosque de los mil ecos\"\nclose\n";
   std::string output;
-  ASSERT_EQ(PlayTour(tour, site.Url(), temp.path(), output, *display), 0) << output;
+  ASSERT_EQ(
+      PlayTour({.tour = tour, .siteUrl = site.Url(), .display = *display}, temp.path(), output), 0)
+      << output;
   ExpectCaptures(temp.path(), {"window_post.png"});
+}
+
+TEST(FeedTour, TheAppShowsTheFeedUnderItsTabAndAPostAsItsOwnSection) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  const std::filesystem::path tour = temp.path() / "app.tour";
+  std::ofstream(tour) << R"(wait until text "Iniciar sesión" 20
+wait until no text "Cargando" 10
+click text "Iniciar sesión"
+click "Canvas/StartScreen/SignInForm/UserName"
+type "lectora"
+click "Canvas/StartScreen/SignInForm/Password"
+type "Lectura-2024"
+click text "Entrar"
+wait until text "¡Hola, lectora!" 60
+wait until no text "Conectando" 10
+wait 2
+click "Canvas/Footer/TabNoticias"
+wait until text "Llega la nueva temporada de Pelko" 20
+wait 4.5
+click text "El bosque de los mil ecos"
+wait 2
+expect text "Volver"
+expect text "Compartir"
+capture "app_post.png"
+key Escape
+wait 2
+expect no text "Volver"
+expect text "Llega la nueva temporada de Pelko"
+)";
+  std::string output;
+  ASSERT_EQ(
+      PlayTour({.tour = tour, .siteUrl = site.Url(), .scene = "startup.json"}, temp.path(), output),
+      0)
+      << output;
+  ExpectCaptures(temp.path(), {"app_post.png"});
 }
 
 }  // namespace
