@@ -1,9 +1,11 @@
 #pragma once
 // Shows the signed-in reader's profile in a label: a pattern whose fields {name},
 // {firstName}, {lastName} and {email} are filled from the account manager each frame, so
-// the text follows a sign-in, a restored session or a log-out without any wiring.
+// the text follows a sign-in, a restored session or a log-out without any wiring. A field
+// may name alternatives, {firstName|name}: the first that is not empty. Unknown fields
+// read empty.
 //
-//   {"type": "AccountProfileText", "fields": {"pattern": "¡Hola, {name}!"}}  // beside a Label
+//   {"type": "AccountProfileText", "fields": {"pattern": "¡Hola, {firstName|name}!"}}
 //
 // Ownership: it writes the Label on its own object; the account manager is reached through
 // its Instance and may be missing (the pattern's fields then read empty).

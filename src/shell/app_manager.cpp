@@ -28,16 +28,21 @@ bool IsDesktopPlatform(RuntimePlatform platform) {
          platform == RuntimePlatform::LinuxEditor;
 }
 
-// Both answers that end a WordPress sign-in, read for the two keys the session needs: the
-// plain sign-in answers `user_email` and `token`, the token providers `email` and
-// `accesstoken`.
+// Both answers that end a WordPress sign-in, read for the keys the session needs: the
+// plain sign-in answers `user_email` and `token` (and the profile's names and avatar), the
+// token providers `email` and `accesstoken`.
 struct SessionKeysOfAnswer {
   std::string user_email;
   std::string token;
+  std::string first_name;
+  std::string last_name;
+  std::string get_avatar_url;
   std::string email;
   std::string accesstoken;
 };
-BOOST_DESCRIBE_STRUCT(SessionKeysOfAnswer, (), (user_email, token, email, accesstoken))
+BOOST_DESCRIBE_STRUCT(SessionKeysOfAnswer, (),
+                      (user_email, token, first_name, last_name, get_avatar_url, email,
+                       accesstoken))
 
 }  // namespace
 
@@ -271,7 +276,15 @@ void AppManager::TakeSessionFromAnswer() {
   std::string& email = plain ? answer.user_email : answer.email;
   std::string& token = plain ? answer.token : answer.accesstoken;
   if (!email.empty()) account.currentUserEmail = std::move(email);
-  if (!token.empty()) account.currentUserToken = std::move(token);
+  if (token.empty()) return;
+  account.currentUserToken = std::move(token);
+  // The profile fields outlive a log-out: a plain sign-in replaces the previous reader's
+  // names and avatar with its own (empty ones included) instead of saving them with hers.
+  if (plain) {
+    account.currentUserFirstName = std::move(answer.first_name);
+    account.currentUserLastName = std::move(answer.last_name);
+    account.currentUserImage = std::move(answer.get_avatar_url);
+  }
 }
 
 void AppManager::OnLogOutResultCallback() {

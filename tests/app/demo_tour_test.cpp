@@ -1,7 +1,8 @@
 // The demo's own tours through the built program, against a real pelko-site and a real
 // mail server started on run-time ports: a new reader signs up with the mailed code, signs
 // in, logs out and signs in again; a second start lands in the main menu with the saved
-// session, whose token is in the secret store and not in the preferences file.
+// session, whose token is in the secret store and not in the preferences file, and a
+// partner sign-in by e-mail and mailed code.
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,12 @@ TEST(DemoTour, SignsUpWithTheMailedCodeSignsInAgainAndRestartsWithTheSavedSessio
 
   auto [secondCode, secondOutput] = PlayTour(settings, "demo_restart.tour", out);
   ASSERT_EQ(secondCode, 0) << secondOutput;
+  // The partner sign-in confirmed its e-mail by a code of its own.
+  ASSERT_EQ(mail.Messages().size(), 2u);
+  EXPECT_NE(mail.Messages()[1].find("lectora@pelko.example"), std::string::npos);
   for (const char* name : {"demo_01_loading.png", "demo_05_code.png", "demo_07_main_menu.png",
-                           "demo_10_signed_in_again.png", "demo_11_restart_main_menu.png"}) {
+                           "demo_10_signed_in_again.png", "demo_11_restart_main_menu.png",
+                           "demo_14_partner_signed_in.png"}) {
     EXPECT_GT(fs::file_size(out / name), 10'000u) << name;
   }
 }

@@ -161,12 +161,14 @@ TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
     WPAuthTokenProvider provider;
   } cases[] = {
       {"plain",
-       R"({"token":"jwt-1","id":"5","user_email":"lia@pelko.example","user_nicename":"lia"})",
+       R"({"token":"jwt-1","id":"5","user_email":"lia@pelko.example","user_nicename":"lia",)"
+       R"("first_name":"Lía","last_name":""})",
        WPAuthTokenProvider::None},
       {"partner", R"({"email":"qv@pelko.example","accesstoken":"jwt-2"})",
        WPAuthTokenProvider::QuorvelSignIn},
   };
   StartApp();
+  account->currentUserLastName = "Sol";  // a previous reader's, left by her log-out
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     mainScreen.SetActive(true);
@@ -185,6 +187,10 @@ TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->currentUserEmail, plain ? "lia@pelko.example" : "qv@pelko.example");
     EXPECT_EQ(saved->currentUserToken, plain ? "jwt-1" : "jwt-2");
+    if (plain) {
+      EXPECT_EQ(saved->currentUserFirstName, "Lía");
+      EXPECT_EQ(saved->currentUserLastName, "");
+    }
     // Only the seven keys are written, and the token only to the secret store.
     EXPECT_EQ(store.Stored().find("currentUserBirthdate"), std::string::npos);
     EXPECT_EQ(store.Stored().find("jwt-"), std::string::npos);
