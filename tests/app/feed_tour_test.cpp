@@ -268,7 +268,7 @@ type "lectora"
 click "Canvas/StartScreen/SignInForm/Password"
 type "Lectura-2024"
 click text "Entrar"
-wait until text "¡Hola, lectora!" 60
+wait until text "¡Hola, Lucía!" 60
 wait until no text "Conectando" 10
 wait 2
 click "Canvas/Footer/TabNoticias"
