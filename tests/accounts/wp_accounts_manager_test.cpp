@@ -87,19 +87,6 @@ struct WPAccountsTest : ::testing::Test {
   bool Result() {
     return scene->RunUntil([&] { return scene->results > 0; });
   }
-  // Steps until the account manager is free, dismissing and noting each alert on the way.
-  std::vector<std::string> AlertsUntilFree() {
-    std::vector<std::string> alerts;
-    engine.StepFrames(2);
-    EXPECT_TRUE(scene->RunUntil([&] {
-      if (scene->services->BoxOpen()) {
-        alerts.push_back(scene->services->BoxTitle() + ": " + scene->services->BoxText());
-        scene->services->box->YesButton();
-      }
-      return scene->account->currentAuthRequestState == AuthRequestState::FreeForUse;
-    }));
-    return alerts;
-  }
 };
 
 TEST_F(WPAccountsTest, PlainSignInSendsTheUserNameInLowerCaseAndTakesProfileAndTokenFromTheAnswer) {
@@ -306,7 +293,7 @@ TEST_F(WPAccountsTest, ExistenceCheckAlertsForEachTakenValueAndOnlyAFreeFormIsSi
     scene->signUpUser->SetText("ana" + std::to_string(before));
     scene->signUpEmail->SetText("ana@example.com");
     scene->RequestSignUp();
-    EXPECT_EQ(AlertsUntilFree(), c.alerts);
+    EXPECT_EQ(scene->AlertsUntilFree(), c.alerts);
     if (c.signedUp) {
       ASSERT_TRUE(scene->RunUntil([&] { return scene->results > results; }));
     }

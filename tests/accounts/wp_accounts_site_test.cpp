@@ -49,19 +49,6 @@ struct WPAccountsSiteTest : ::testing::Test {
   bool Called(int results = 0) {
     return scene->RunUntil([&] { return scene->results > results; });
   }
-  // Steps until the account manager is free, dismissing and noting each alert.
-  std::vector<std::string> AlertsUntilFree() {
-    std::vector<std::string> alerts;
-    engine.StepFrames(2);
-    EXPECT_TRUE(scene->RunUntil([&] {
-      if (scene->services->BoxOpen()) {
-        alerts.push_back(scene->services->BoxTitle() + ": " + scene->services->BoxText());
-        scene->services->box->YesButton();
-      }
-      return scene->account->currentAuthRequestState == AuthRequestState::FreeForUse;
-    }));
-    return alerts;
-  }
   void SignInAs(const std::string& user, const std::string& password) {
     scene->signInUser->SetText(user);
     scene->signInPassword->SetText(password);
@@ -112,7 +99,7 @@ TEST_F(WPAccountsSiteTest, SignUpWithATakenUserNameAlertsAndCreatesNothing) {
   scene->signUpEmail->SetText("otra@example.com");
   scene->signUpPassword->SetText("Clave-Segura 1");
   scene->RequestSignUp();
-  EXPECT_THAT(AlertsUntilFree(), ElementsAre("Error: Invalid Username!"));
+  EXPECT_THAT(scene->AlertsUntilFree(), ElementsAre("Error: Invalid Username!"));
   engine.RunFor(3);
   EXPECT_EQ(scene->account->currentAuthResult, AuthResult::Fail);
   EXPECT_EQ(scene->results, 0);

@@ -11,6 +11,8 @@
 //   scene.RequestSignIn(WPAuthTokenProvider::None);
 //   ASSERT_TRUE(scene.RunUntil([&] { return scene.results > 0; }));
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -110,6 +112,20 @@ class WPAccountsScene {
     return RunUntil(
         [&] { return account->currentAuthRequestState == AuthRequestState::FreeForUse; },
         maxSeconds);
+  }
+  // Until the account manager is free, dismissing and noting each alert on the way
+  // ("Title: text").
+  std::vector<std::string> AlertsUntilFree() {
+    std::vector<std::string> alerts;
+    engine_.StepFrames(2);
+    EXPECT_TRUE(RunUntil([&] {
+      if (services->BoxOpen()) {
+        alerts.push_back(services->BoxTitle() + ": " + services->BoxText());
+        services->box->YesButton();
+      }
+      return account->currentAuthRequestState == AuthRequestState::FreeForUse;
+    }));
+    return alerts;
   }
   // Until the code panel takes input (the code mail is out).
   bool RunUntilCodeAsked() {
