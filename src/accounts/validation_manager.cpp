@@ -116,7 +116,7 @@ Routine ValidationManager::CodeValidationProcess() {
     co_return;
   }
   SendCodeMail();
-  co_await WaitUntil([this] {
+  co_await WaitUntil([] {
     ServiceManager* runner = ServiceManager::Instance.Get();
     return !runner || MailDone(*runner);
   });
