@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "account_routes.h"
 #include "content_routes.h"
 #include "http_answers.h"
@@ -70,6 +73,25 @@ void LogTrust(bool trusted) {
 }
 
 }  // namespace
+
+bool SiteServer::Run() {
+  const bool ok = stopRequested || http.listen_after_bind();
+  runOver = true;
+  return ok;
+}
+
+void SiteServer::Stop() {
+  stopRequested = true;
+  // httplib drops a stop that comes before its listen loop has begun, and may be asked only
+  // once; so wait for the loop (or for Run to be over) and ask then.
+  while (!runOver) {
+    if (http.is_running()) {
+      http.stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 Outcome<Done> SiteServer::Bind(int port, const std::string& publicUrl) {
   const char* host = "127.0.0.1";

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,8 +27,11 @@ class SiteServer {
       const std::filesystem::path& seedDir, int port);
 
   const std::string& BaseUrl() const { return context->baseUrl; }
-  bool Run() { return http.listen_after_bind(); }
-  void Stop() { http.stop(); }
+  // Serves until Stop(); false when listening failed.
+  bool Run();
+  // From any thread, also before Run has begun listening (a signal that comes right after
+  // the address was printed): the stop is kept until the listen loop can take it.
+  void Stop();
 
  private:
   SiteServer() = default;
@@ -37,6 +41,8 @@ class SiteServer {
   httplib::Server http;
   std::string listenUrl;
   std::unique_ptr<SiteContext> context;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> runOver{false};
 };
 
 }  // namespace pelko::site
