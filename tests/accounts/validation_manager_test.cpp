@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "account_test_store.h"
+#include "mail_code_validation.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/input_field.h"
 #include "services/service_test_scene.h"
@@ -36,29 +37,17 @@ struct ValidationTest : ::testing::Test {
 
   ValidationTest() {
     Settings settings(Settings::FixedEnvironment({}));
-    settings.Set("smtp.host", "localhost");
-    settings.Set("smtp.port", std::to_string(sink.port()));
-    settings.Set("smtp.user", sink.user());
-    settings.Set("smtp.password", sink.password());
-    settings.Set("smtp.sender", "app@pelko.test");
-    settings.Set("smtp.ca_file", sink.caFile());
+    testing::UseMailSink(settings, sink);
     store.UseBuild(false, "LinuxPlayer", std::move(settings));
     scene_.emplace(engine);
     scene = &*scene_;
     service = &scene->Add<ServiceManager>("Service");
-    GameObject& root = GameObject::Create("Validation");
-    validation = &root.AddComponent<ValidationManager>();
-    validation->currentValidationType = ValidationType::Code;
-    validation->currentValidationChannel = ValidationChannel::Mail;
-    validation->ui = &GameObject::Create("Overlay", &root);
-    validation->codeValidation = &GameObject::Create("Panel", validation->ui.Get());
-    input =
-        &GameObject::Create("Code", validation->codeValidation.Get()).AddComponent<InputField>();
+    const testing::MailCodePanel panel = testing::AddMailCodeValidation();
+    validation = panel.validation;
+    input = panel.input;
+    submit = panel.submit;
     // Standard, so that letters reach the check as a user's paste would on a phone keyboard.
     input->contentType = InputField::ContentType::Standard;
-    validation->codeValidationInputField = input;
-    submit = &GameObject::Create("Submit", validation->codeValidation.Get()).AddComponent<Button>();
-    validation->codeValidationSubmitButton = submit;
     validation->OnValidationResultCallback.Add([this] { ++callbacks; });
     validation->onValidationSuccess.AddListener([this] { ++successes; });
     validation->onValidationFail.AddListener([this] { ++fails; });

@@ -22,6 +22,7 @@
 #include "accounts/account_manager.h"
 #include "accounts/validation_manager.h"
 #include "accounts/wp_accounts_manager.h"
+#include "mail_code_validation.h"
 #include "platform/engine/engine.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/input_field.h"
@@ -36,16 +37,6 @@ inline Settings SiteSettings(const std::string& baseUrl, const std::string& site
   settings.Set("site.base_url", baseUrl);
   if (!siteToken.empty()) settings.Set("site.user_token", siteToken);
   return settings;
-}
-
-// Adds the mail sink as the SMTP relay.
-inline void UseMailSink(Settings& settings, const MailSink& sink) {
-  settings.Set("smtp.host", "localhost");
-  settings.Set("smtp.port", std::to_string(sink.port()));
-  settings.Set("smtp.user", sink.user());
-  settings.Set("smtp.password", sink.password());
-  settings.Set("smtp.sender", "app@pelko.test");
-  settings.Set("smtp.ca_file", sink.caFile());
 }
 
 class WPAccountsScene {
@@ -153,18 +144,10 @@ class WPAccountsScene {
 
  private:
   void AddValidation() {
-    GameObject& root = GameObject::Create("Validation");
-    validation = &root.AddComponent<ValidationManager>();
-    validation->currentValidationType = ValidationType::Code;
-    validation->currentValidationChannel = ValidationChannel::Mail;
-    validation->ui = &GameObject::Create("Overlay", &root);
-    validation->codeValidation = &GameObject::Create("Panel", validation->ui.Get());
-    codeInput =
-        &GameObject::Create("Code", validation->codeValidation.Get()).AddComponent<InputField>();
-    validation->codeValidationInputField = codeInput;
-    codeSubmit =
-        &GameObject::Create("Submit", validation->codeValidation.Get()).AddComponent<Button>();
-    validation->codeValidationSubmitButton = codeSubmit;
+    const MailCodePanel panel = AddMailCodeValidation();
+    validation = panel.validation;
+    codeInput = panel.input;
+    codeSubmit = panel.submit;
   }
 
   Engine& engine_;
