@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "pelko_program.h"
 #include "platform/media/texture_io.h"
-#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace pelko {
@@ -37,13 +37,12 @@ TEST(AlbumTour, PlaysHeadlessDeletingOnePhotoAndOpeningOnlyWhatTheGateLetThrough
                           << "[store]\n"
                           << "desktop_url = \"https://pelko.example/tienda\"\n";
   const fs::path out = temp.path() / "captures";
-  testing::ChildProcess pelko({PELKO_BINARY, "--settings", settings.string(), "--headless",
-                               "--scene", PELKO_SOURCE_DIR "/scenes/album_tour.json", "--tour",
-                               PELKO_SOURCE_DIR "/tours/album.tour", "--out", out.string()});
-  ASSERT_TRUE(pelko.started());
-  std::string output;
-  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
-  ASSERT_EQ(pelko.Wait(), 0) << output;
+  const testing::PelkoRun run =
+      testing::RunPelko({"--settings", settings.string(), "--headless", "--scene",
+                         PELKO_SOURCE_DIR "/scenes/album_tour.json", "--tour",
+                         PELKO_SOURCE_DIR "/tours/album.tour", "--out", out.string()});
+  const std::string& output = run.output;
+  ASSERT_EQ(run.exitCode, 0) << output;
 
   const fs::path album = temp.path() / "data" / "album";
   // muestra_2 was the photo in view when the tour deleted.

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "pelko_program.h"
 #include "site/site_process.h"
-#include "support/child_process.h"
 #include "support/mail_sink.h"
 #include "support/temp_folder.h"
 
@@ -32,14 +32,11 @@ std::string ReadAll(const fs::path& path) {
 // Runs one tour of the app on the start-up scene; answers its exit code and output.
 std::pair<int, std::string> PlayTour(const fs::path& settings, const char* tour,
                                      const fs::path& out) {
-  testing::ChildProcess pelko({PELKO_BINARY, "--headless", "--settings", settings.string(),
-                               "--scene", PELKO_SOURCE_DIR "/scenes/startup.json", "--tour",
-                               std::string(PELKO_SOURCE_DIR "/tours/") + tour, "--out",
-                               out.string()});
-  if (!pelko.started()) return {-1, "pelko did not start"};
-  std::string output;
-  while (auto line = pelko.ReadLine(std::chrono::seconds(240))) output += *line + "\n";
-  return {pelko.Wait(), output};
+  testing::PelkoRun run =
+      testing::RunPelko({"--headless", "--settings", settings.string(), "--scene",
+                         PELKO_SOURCE_DIR "/scenes/startup.json", "--tour",
+                         std::string(PELKO_SOURCE_DIR "/tours/") + tour, "--out", out.string()});
+  return {run.exitCode, std::move(run.output)};
 }
 
 TEST(DemoTour, SignsUpWithTheMailedCodeSignsInAgainAndRestartsWithTheSavedSession) {

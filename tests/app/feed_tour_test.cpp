@@ -17,6 +17,7 @@
 #include "content/o_slideshow.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_posts_controller.h"
+#include "pelko_program.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/native/share_sheet.h"
 #include "platform/store/settings.h"
@@ -171,27 +172,27 @@ struct TourRun {
 // Plays the run with the site's address in the environment and folders of its own for
 // whatever the app keeps; answers its exit code and output.
 int PlayTour(const TourRun& run, const std::filesystem::path& folder, std::string& output) {
-  std::vector<std::string> command = {"/usr/bin/env",
-                                      "PELKO_SITE_BASE_URL=" + run.siteUrl,
-                                      "PELKO_NETWORK_PING_HOST=127.0.0.1",
-                                      "PELKO_FOLDERS_PERSISTENT_DATA=" + (folder / "data").string(),
-                                      "PELKO_FOLDERS_CONFIG=" + (folder / "config").string(),
-                                      "PELKO_FOLDERS_TEMPORARY=" + (folder / "cache").string(),
-                                      "PELKO_SECRETS_BACKEND=file"};
+  std::vector<std::string> environment = {
+      "PELKO_SITE_BASE_URL=" + run.siteUrl,
+      "PELKO_NETWORK_PING_HOST=127.0.0.1",
+      "PELKO_FOLDERS_PERSISTENT_DATA=" + (folder / "data").string(),
+      "PELKO_FOLDERS_CONFIG=" + (folder / "config").string(),
+      "PELKO_FOLDERS_TEMPORARY=" + (folder / "cache").string(),
+      "PELKO_SECRETS_BACKEND=file"};
   if (!run.display.empty()) {
     // The X11 and D-Bus libraries SDL loads keep a few allocations past exit; a sanitizer
     // build must not count those as the app's (the headless runs still check ours).
-    command.insert(command.end(), {"DISPLAY=:" + run.display, "SDL_VIDEODRIVER=x11",
-                                   "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    environment.insert(environment.end(), {"DISPLAY=:" + run.display, "SDL_VIDEODRIVER=x11",
+                                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
   }
-  command.insert(command.end(),
-                 {PELKO_BINARY, "--scene", std::string(PELKO_SOURCE_DIR "/scenes/") + run.scene,
-                  "--tour", run.tour.string(), "--out", (folder / "captures").string()});
-  if (run.display.empty()) command.push_back("--headless");
-  testing::ChildProcess pelko(command);
-  if (!pelko.started()) return -1;
-  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
-  return pelko.Wait();
+  std::vector<std::string> arguments = {
+      "--scene", std::string(PELKO_SOURCE_DIR "/scenes/") + run.scene,
+      "--tour",  run.tour.string(),
+      "--out",   (folder / "captures").string()};
+  if (run.display.empty()) arguments.emplace_back("--headless");
+  testing::PelkoRun played = testing::RunPelko(arguments, environment);
+  output = std::move(played.output);
+  return played.exitCode;
 }
 
 void ExpectCaptures(const std::filesystem::path& folder, const std::vector<const char*>& names) {

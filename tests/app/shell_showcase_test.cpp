@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "app/component_registration.h"
+#include "pelko_program.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
 #include "platform/widgets/widget_test_support.h"
 #include "shell/message_box_manager.h"
 #include "shell/navigate_sections_manager.h"
-#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace pelko {
@@ -117,13 +117,10 @@ namespace {
 TEST(ShellShowcaseTour, PlaysHeadlessAndCapturesEveryStep) {
   testing::TempFolder temp;
   const std::filesystem::path out = temp.path() / "captures";
-  testing::ChildProcess pelko(
-      {PELKO_BINARY, "--headless", "--scene", PELKO_SOURCE_DIR "/scenes/shell_showcase.json",
-       "--tour", PELKO_SOURCE_DIR "/tours/shell_showcase.tour", "--out", out.string()});
-  ASSERT_TRUE(pelko.started());
-  std::string output;
-  while (auto line = pelko.ReadLine(std::chrono::seconds(120))) output += *line + "\n";
-  ASSERT_EQ(pelko.Wait(), 0) << output;
+  const testing::PelkoRun run = testing::RunPelko(
+      {"--headless", "--scene", PELKO_SOURCE_DIR "/scenes/shell_showcase.json", "--tour",
+       PELKO_SOURCE_DIR "/tours/shell_showcase.tour", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* name : {"shell_01_noticias.png", "shell_02_album.png", "shell_03_alert.png",
                            "shell_04_amount.png", "shell_05_loader.png", "shell_06_console.png"}) {
     EXPECT_GT(std::filesystem::file_size(out / name), 10'000u) << name;

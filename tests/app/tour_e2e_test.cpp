@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "pelko_program.h"
 #include "platform/media/texture_io.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
@@ -19,29 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ChildProcess;
+using testing::PelkoRun;
+using testing::RunPelko;
 using testing::TempFolder;
 
 const fs::path kSource = PELKO_SOURCE_DIR;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs pelko with the arguments (already quoted) and returns its exit code; its standard
-// output and error go to `log`.
-int RunPelko(const std::string& environment, const std::string& arguments, const fs::path& log) {
-  const std::string command =
-      environment + " '" + PELKO_BINARY + "' " + arguments + " > '" + log.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
 
 int Light(const std::uint8_t* p) {
   return (p[0] + p[1] + p[2]) / 3;
@@ -50,12 +31,10 @@ int Light(const std::uint8_t* p) {
 TEST(WidgetTour, PlaysHeadlessAndWritesRealPictures) {
   TempFolder temp;
   const fs::path out = temp.path() / "captures";
-  const int code =
-      RunPelko("",
-               "--headless --scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
-                   Quoted(kSource / "tours/widget_tour.tour") + " --out " + Quoted(out),
-               temp.path() / "log");
-  ASSERT_EQ(code, 0) << ReadAll(temp.path() / "log");
+  const PelkoRun run =
+      RunPelko({"--headless", "--scene", (kSource / "scenes/widget_tour.json").string(), "--tour",
+                (kSource / "tours/widget_tour.tour").string(), "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* name : {"01_start.png", "02_typed.png", "03_dropdown.png", "04_end.png"}) {
     EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
   }
@@ -90,12 +69,11 @@ TEST(WidgetTour, FailingStepEndsTheRunNamingTheStepAndTheScreen) {
   const fs::path tour = temp.path() / "bad.tour";
   std::ofstream(tour) << "# goes wrong on line 3\nclick text \"Saludar\"\nexpect text \"Adiós\"\n"
                       << "capture \"never.png\"\n";
-  const int code = RunPelko("",
-                            "--headless --scene " + Quoted(kSource / "scenes/widget_tour.json") +
-                                " --tour " + Quoted(tour) + " --out " + Quoted(temp.path()),
-                            temp.path() / "log");
-  const std::string log = ReadAll(temp.path() / "log");
-  EXPECT_EQ(code, 1) << log;
+  const PelkoRun run =
+      RunPelko({"--headless", "--scene", (kSource / "scenes/widget_tour.json").string(), "--tour",
+                tour.string(), "--out", temp.path().string()});
+  const std::string& log = run.output;
+  EXPECT_EQ(run.exitCode, 1) << log;
   EXPECT_NE(log.find("bad.tour:3"), std::string::npos) << log;
   EXPECT_NE(log.find("expect text \"Adiós\""), std::string::npos) << log;
   EXPECT_NE(log.find("\"¡Hola, amigo! Bienvenido\""), std::string::npos) << log;  // on screen
@@ -115,13 +93,11 @@ TEST(WindowHost, TourDrivesTheWindowUnderXvfbAndClosesCleanly) {
                       << "key Escape\ncapture \"window.png\"\nclose\n";
   // The X11 and D-Bus libraries SDL loads keep a few allocations past exit; a sanitizer
   // build must not count those as the app's (the headless runs still check ours).
-  const int code =
-      RunPelko("DISPLAY=:" + *display +
-                   " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
-               "--scene " + Quoted(kSource / "scenes/widget_tour.json") + " --tour " +
-                   Quoted(tour) + " --out " + Quoted(temp.path()),
-               temp.path() / "log");
-  EXPECT_EQ(code, 0) << ReadAll(temp.path() / "log");
+  const PelkoRun run = RunPelko({"--scene", (kSource / "scenes/widget_tour.json").string(),
+                                 "--tour", tour.string(), "--out", temp.path().string()},
+                                {"DISPLAY=:" + *display, "SDL_VIDEODRIVER=x11",
+                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::is_regular_file(temp.path() / "window.png"));
 }
 

@@ -15,7 +15,8 @@ namespace pelko::testing {
 
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& argv);
+  // With `withStderr`, its stderr joins the stdout that ReadLine reads.
+  explicit ChildProcess(const std::vector<std::string>& argv, bool withStderr = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
