@@ -9,6 +9,8 @@
 
 #include "app/component_registration.h"
 #include "app/tour_runner.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/sound_assets.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/media/image_assets.h"
@@ -134,6 +136,7 @@ int RunWindow(Engine& engine, WindowHost& window) {
 int RunApp(const AppOptions& options) {
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
+  RegisterSoundAssetLoaders(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);
@@ -156,6 +159,8 @@ int RunApp(const AppOptions& options) {
     std::fprintf(stderr, "pelko: %s (try --headless)\n", window.error().c_str());
     return kSetUpFailed;
   }
+  // Only the window build is heard; without a device it goes on silent.
+  (void)AudioOutput::Open();
   if (!options.tourFile.empty()) return RunTour(engine, display, options, window->get());
   if (!scene) std::puts("pelko: no start scene yet; pass --scene FILE");
   return RunWindow(engine, **window);

@@ -6,6 +6,7 @@
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
 #include "platform/anim/anim_components.h"
+#include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
@@ -21,6 +22,7 @@ void RegisterAllComponents() {
   RegisterEngineComponents();
   RegisterWidgetComponents();
   RegisterAnimComponents();
+  RegisterAudioComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();

@@ -10,6 +10,8 @@
 #include "platform/widgets/slider.h"
 #include "platform/widgets/toggle.h"
 #include "shell/app_manager.h"
+#include "shell/audio_manager.h"
+#include "shell/audio_settings_trigger.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
@@ -37,6 +39,8 @@ void RegisterShellComponents() {
   RegisterComponent<AppManager>("AppManager");
   RegisterComponent<MobileFps>("MobileFps");
   RegisterComponent<VersionPrint>("VersionPrint");
+  RegisterComponent<AudioManager>("AudioManager");
+  RegisterComponent<AudioSettingsTrigger>("AudioSettingsTrigger");
 }
 
 }  // namespace pelko
