@@ -10,7 +10,6 @@
 #include "app/component_registration.h"
 #include "app/tour_runner.h"
 #include "platform/audio/audio_output.h"
-#include "platform/audio/sound_assets.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/media/image_assets.h"
@@ -136,7 +135,6 @@ int RunWindow(Engine& engine, WindowHost& window) {
 int RunApp(const AppOptions& options) {
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
-  RegisterSoundAssetLoaders(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);

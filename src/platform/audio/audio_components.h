@@ -1,5 +1,6 @@
 #pragma once
-// Registers the sound players and the mixer with the scene loader.
+// Registers the sound players and the mixer with the scene loader, and lets scene fields
+// name clips in the app's resources folder.
 
 namespace pelko {
 
