@@ -159,9 +159,16 @@ int RunApp(const AppOptions& options) {
   }
   // Only the window build is heard; without a device it goes on silent.
   (void)AudioOutput::Open();
-  if (!options.tourFile.empty()) return RunTour(engine, display, options, window->get());
-  if (!scene) std::puts("pelko: no start scene yet; pass --scene FILE");
-  return RunWindow(engine, **window);
+  int code = 0;
+  if (!options.tourFile.empty()) {
+    code = RunTour(engine, display, options, window->get());
+  } else {
+    if (!scene) std::puts("pelko: no start scene yet; pass --scene FILE");
+    code = RunWindow(engine, **window);
+  }
+  // The device's thread must be gone before the mixers it reads are destroyed.
+  AudioOutput::Close();
+  return code;
 }
 
 }  // namespace pelko
