@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -107,34 +108,35 @@ TEST_F(AudioManagerTest, StopMusicFadesOverAboutOneSecondAndPutsTheVolumeBack) {
 
 TEST_F(AudioManagerTest, SwitchingAChannelBackOnRestoresTheLevelReadAtStart) {
   Build(-10.f);
+  AudioManager& audio = *manager;
   struct Case {
-    void (AudioManager::*turn)(bool);
-    void (AudioManager::*set)(float);
     const char* parameter;
     float startLevel;
-    bool AudioManager::*switchField;  // null for Global, which keeps no switch
+    std::function<void(float)> set;
+    std::function<void(bool)> turn;
+    std::function<bool()> switchOn;  // empty for Global, which keeps no switch
   };
   const Case cases[] = {
-      {&AudioManager::TurnOnOffGlobalVolume, &AudioManager::SetGlobalVolume, "GlobalVolume", -2.f,
-       nullptr},
-      {&AudioManager::TurnOnOffMusicVolume, &AudioManager::SetMusicVolume, "MusicVolume", -10.f,
-       &AudioManager::musicOn},
-      {&AudioManager::TurnOnOffSFXVolume, &AudioManager::SetSFXVolume, "SFXVolume", -4.f,
-       &AudioManager::sfxOn},
+      {"GlobalVolume", -2.f, [&](float v) { audio.SetGlobalVolume(v); },
+       [&](bool on) { audio.TurnOnOffGlobalVolume(on); }, nullptr},
+      {"MusicVolume", -10.f, [&](float v) { audio.SetMusicVolume(v); },
+       [&](bool on) { audio.TurnOnOffMusicVolume(on); }, [&] { return audio.musicOn; }},
+      {"SFXVolume", -4.f, [&](float v) { audio.SetSFXVolume(v); },
+       [&](bool on) { audio.TurnOnOffSFXVolume(on); }, [&] { return audio.sfxOn; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
-    (manager->*c.set)(-3.f);
+    c.set(-3.f);
     EXPECT_EQ(mixer->GetFloat(c.parameter), -3.f);
-    (manager->*c.turn)(false);
+    c.turn(false);
     EXPECT_EQ(mixer->GetFloat(c.parameter), kSilentDecibels);
-    if (c.switchField) {
-      EXPECT_FALSE(manager->*c.switchField);
+    if (c.switchOn) {
+      EXPECT_FALSE(c.switchOn());
     }
-    (manager->*c.turn)(true);
+    c.turn(true);
     EXPECT_EQ(mixer->GetFloat(c.parameter), c.startLevel);
-    if (c.switchField) {
-      EXPECT_TRUE(manager->*c.switchField);
+    if (c.switchOn) {
+      EXPECT_TRUE(c.switchOn());
     }
   }
   EXPECT_TRUE(manager->musicOn && manager->sfxOn);
