@@ -1,9 +1,5 @@
 #include "platform/media/image_assets.h"
 
-#include <map>
-#include <memory>
-#include <string>
-
 #include "platform/engine/reflection.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/built_in_resources.h"
@@ -13,15 +9,9 @@ namespace pelko {
 namespace {
 
 Result<TexturePtr> LoadShared(const std::filesystem::path& resources, std::string_view name) {
-  static std::map<std::string, TexturePtr> loaded;
-  std::string key = resources.string() + '\n' + std::string(name);
-  if (auto it = loaded.find(key); it != loaded.end()) return it->second;
-  Result<std::filesystem::path> file = FindResource(resources, name, kImageResourceExtensions);
-  if (!file) return file.failure();
-  Result<TexturePtr> texture = LoadTexture(*file);
-  if (!texture) return texture.failure();
-  loaded.emplace(std::move(key), *texture);
-  return *texture;
+  return LoadSharedResource<Texture>(
+      resources, name, kImageResourceExtensions,
+      [](const std::filesystem::path& file) { return LoadTexture(file); });
 }
 
 }  // namespace
