@@ -14,6 +14,7 @@
 
 #include "accounts/parental_protection_manager.h"
 #include "app/component_registration.h"
+#include "app_scene_driver.h"
 #include "content/o_slideshow.h"
 #include "content/wp_post_preview_list_item.h"
 #include "content/wp_posts_controller.h"
@@ -29,46 +30,25 @@
 namespace pelko {
 namespace {
 
-using testing::Pointer;
-using testing::RectOf;
 
 constexpr const char* kFeed = "Canvas/Body/Noticias";
 constexpr const char* kList = "Canvas/Body/Noticias/Scroll/Viewport/List";
 constexpr const char* kPost = "Canvas/Body/Noticia";
 
-struct FeedTourSceneTest : ::testing::Test {
-  FeedTourSceneTest() {
+// The site runs, and the settings name it, before the scene wakes (a base before the driver).
+struct RunningSite {
+  RunningSite() {
     Settings settings(Settings::FixedEnvironment({}));
     settings.Set("site.base_url", site.Url());
     settings.Set("network.ping_host", "127.0.0.1");
     Settings::SetCurrent(std::move(settings));
-    RegisterAllComponents();
-    auto loaded = loader.LoadScene("feed_tour", LoadSceneMode::Single);
-    EXPECT_TRUE(loaded) << loaded.error();
-    scene = loaded ? *loaded : nullptr;
-    pointer.Step();
   }
+  site::testing::SiteProcess site;
+};
 
-  GameObject& At(const std::string& path) {
-    GameObject* found = scene->Find(path);
-    EXPECT_NE(found, nullptr) << path;
-    return *found;
-  }
-  Vec2 CentreOf(GameObject& object) {
-    const Rect area = RectOf(object).ScreenRect();
-    return {area.x + area.width / 2, area.y + area.height / 2};
-  }
-  void ClickOn(GameObject& object) { pointer.Click(CentreOf(object)); }
-  bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
-    for (double t = 0; t < seconds; t += Engine::kDefaultStep) {
-      if (done()) return true;
-      pointer.Step();
-    }
-    return done();
-  }
-  void Settle(double seconds) {
-    RunUntil([] { return false; }, seconds);
-  }
+struct FeedTourSceneTest : ::testing::Test, RunningSite, testing::AppSceneDriver {
+  FeedTourSceneTest() : AppSceneDriver("feed_tour") {}
+
   WPPostsController& Feed() { return *At(kFeed).GetComponent<WPPostsController>(); }
   std::vector<WPPostPreviewListItem*> Items() {
     std::vector<WPPostPreviewListItem*> items;
@@ -85,12 +65,6 @@ struct FeedTourSceneTest : ::testing::Test {
   bool FirstLoadDone(std::size_t posts) {
     return Feed().currentState == WPPostsLoadingState::Success && Items().size() == posts;
   }
-
-  site::testing::SiteProcess site;
-  Engine engine;
-  SceneLoader loader{engine, PELKO_SOURCE_DIR "/scenes"};
-  Pointer pointer{engine};
-  Scene* scene = nullptr;
 };
 
 TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationWithTheLink) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/component_registration.h"
+#include "app_scene_driver.h"
 #include "pelko_program.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/label.h"
@@ -19,30 +20,12 @@
 namespace pelko {
 namespace {
 
-using testing::Pointer;
-using testing::RectOf;
 
-struct ShellShowcaseTest : ::testing::Test {
-  ShellShowcaseTest() {
-    RegisterAllComponents();
-    auto loaded = loader.LoadScene("shell_showcase", LoadSceneMode::Single);
-    EXPECT_TRUE(loaded) << loaded.error();
-    scene = loaded ? *loaded : nullptr;
-    pointer.Step();
-  }
+struct ShellShowcaseTest : ::testing::Test, testing::AppSceneDriver {
+  ShellShowcaseTest() : AppSceneDriver("shell_showcase") {}
 
-  GameObject& At(const std::string& path) {
-    GameObject* found = scene->Find(path);
-    EXPECT_NE(found, nullptr) << path;
-    return *found;
-  }
-  void ClickOn(const std::string& path) {
-    const Rect area = RectOf(At(path)).ScreenRect();
-    pointer.Click({area.x + area.width / 2, area.y + area.height / 2});
-  }
-  void Settle(double seconds = 2.5) {
-    for (double t = 0; t < seconds; t += Engine::kDefaultStep) pointer.Step();
-  }
+  // Long enough for a section change and its animations.
+  void Settle(double seconds = 2.5) { AppSceneDriver::Settle(seconds); }
   void PressBack() {
     InputFeed::SetKey(KeyCode::Escape, true);
     pointer.Step();
@@ -50,11 +33,6 @@ struct ShellShowcaseTest : ::testing::Test {
     Settle();
   }
   std::string TextOf(const std::string& path) { return At(path).GetComponent<Label>()->text; }
-
-  Engine engine;
-  SceneLoader loader{engine, PELKO_SOURCE_DIR "/scenes"};
-  Pointer pointer{engine};
-  Scene* scene = nullptr;
 };
 
 TEST_F(ShellShowcaseTest, TabsCustomBackStepAndBackKeyWalkTheSections) {
