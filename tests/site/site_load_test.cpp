@@ -32,7 +32,7 @@ TEST(SiteLoad, FiftyParallelClientsForTenSecondsLoseNoWrite) {
   constexpr int kClients = 50;
   // One address opens all the connections, and every client signs in and signs up at will.
   std::string settings = TestSettings();
-  settings.replace(settings.find("[server]\n"), 9, "[server]\nconnections_per_address = 64\n");
+  settings.replace(settings.find("[server]\n"), 9, "[server]\nconnections_per_address = 1000\n");
   settings += "[limits]\nsign_ups_per_minute = 0\nsign_ins_per_minute = 0\n";
   SiteProcess site(SiteOptions{settings, false, {}});
   ASSERT_TRUE(site.Started()) << site.Log();
