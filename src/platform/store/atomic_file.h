@@ -42,6 +42,8 @@ inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
 // True for the temporary names WriteFileAtomically uses for `path` (".<name>.tmp-XXXXXX").
 [[nodiscard]] bool IsTemporaryFor(const std::filesystem::path& path,
                                   const std::filesystem::path& candidate);
+// True for any temporary name WriteFileAtomically uses, whatever file it was writing.
+[[nodiscard]] bool IsAtomicWriteTemporary(const std::filesystem::path& candidate);
 // Deletes temporaries that a write of `path` cut short by a crash left behind.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
 
