@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/record_json.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/utf8.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
 #include "shell/loader_box.h"
@@ -119,7 +120,9 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
   } else if (Result<PostsServiceDataRoot> posts =
-                 FromJson<PostsServiceDataRoot>(service->serviceResult);
+                 // One post with a broken character must not cost the reader the whole
+                 // list (the JSON parser refuses ill-formed UTF-8): repair, then read.
+             FromJson<PostsServiceDataRoot>(Utf8Repaired(service->serviceResult));
              !posts) {
     // An answer the records cannot hold is a failed load, not an empty list: the old list
     // stays on screen.
