@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/component_registration.h"
 #include "platform/engine/engine.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/platform_info.h"
@@ -51,6 +52,7 @@ struct QuestTestScene {
   static constexpr Color kComplete{0, 1, 0, 1};
 
   QuestTestScene() {
+    RegisterAllComponents();
     PlatformInfo info = PlatformInfo::Current();
     info.folders.resources = temp.path() / "resources";
     PlatformInfo::SetCurrent(info);
