@@ -8,6 +8,7 @@
 #include "quests/leaderboard_manager.h"
 #include "quests/quest_views.h"
 #include "quests/questions_manager.h"
+#include "quests/quests_controller.h"
 #include "quests/quests_manager.h"
 #include "quests/timer_manager.h"
 
@@ -15,6 +16,7 @@ namespace pelko {
 
 void RegisterQuestsComponents() {
   RegisterComponent<QuestsManager>("QuestsManager");
+  RegisterComponent<QuestsController>("QuestsController");
   RegisterComponent<QuestInList>("QuestInList");
   RegisterComponent<QuestDetail>("QuestDetail");
   RegisterComponent<QuestStepInList>("QuestStepInList");
