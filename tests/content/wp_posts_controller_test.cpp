@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "feed_test_scene.h"
@@ -98,6 +101,32 @@ TEST_F(WPPostsControllerTest, APostWithBrokenUtf8IsShownRepairedAndTheOthersKept
   EXPECT_EQ(items[1]->titleText->GetText(), "Espa\uFFFDa");
   EXPECT_EQ(items[1]->descriptionText->GetText(), "Ni\uFFFDos \uFFFD");
   EXPECT_EQ(items[2]->titleText->GetText(), "Tercero");
+}
+
+TEST_F(WPPostsControllerTest, PostsAreCleanedOffTheFrameLoopWhileTheFramesGoOn) {
+  // The cleaner holds the first post until the test lets it go: frames that can run
+  // meanwhile prove the cleaning does not happen inside them.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0};
+  std::atomic<bool> waitedOut{false};
+  feed.controller->contentCleaner = [&, released](std::string content) {
+    if (started++ == 0 && released.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+      waitedOut = true;  // only when the frame loop itself was blocked on this call
+    return WPPostsController::PostContentTagFixer(content);
+  };
+  feed.controller->ShowPosts("noticias");
+  ASSERT_TRUE(feed.RunUntil([&] { return started.load() == 1; }));
+  const auto frames = engine.clock().frameCount;
+  engine.StepFrames(30);
+  EXPECT_EQ(engine.clock().frameCount, frames + 30);
+  EXPECT_TRUE(feed.Items().empty()) << "no item before its post is cleaned";
+  release.set_value();
+  ASSERT_TRUE(feed.RunUntilLoaded());
+  EXPECT_FALSE(waitedOut.load()) << "a frame waited for the cleaning";
+  const auto items = feed.Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\nmundo");
 }
 
 TEST_F(WPPostsControllerTest, ItemsAppearHalfASecondApart) {
