@@ -30,7 +30,6 @@
 namespace pelko {
 namespace {
 
-
 constexpr const char* kFeed = "Canvas/Body/Noticias";
 constexpr const char* kList = "Canvas/Body/Noticias/Scroll/Viewport/List";
 constexpr const char* kPost = "Canvas/Body/Noticia";
