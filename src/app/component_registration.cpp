@@ -11,6 +11,7 @@
 #include "platform/render3d/render3d_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
+#include "quests/quests_components.h"
 #include "services/services_components.h"
 #include "shell/shell_components.h"
 #include "ui/ui_components.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterAccountsComponents();
   RegisterBridgesComponents();
   RegisterContentComponents();
+  RegisterQuestsComponents();
 }
 
 }  // namespace pelko
