@@ -76,6 +76,7 @@ void LogTrust(bool trusted) {
 
 bool SiteServer::Run() {
   const bool ok = stopRequested || http.listen_after_bind();
+  http.Shutdown();
   runOver = true;
   return ok;
 }
@@ -121,6 +122,11 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto schema = CreateSiteSchema(*server->db);
   if (!schema) return schema.error();
 
+  // httplib applies TCP_NODELAY only to the sockets it creates after the call, so it goes
+  // before the bind; accepted sockets inherit it from the listening one. Without it an
+  // answer (headers and body in separate writes) waits about 40 ms on every request after
+  // the first of a kept-alive connection, for the client's delayed ACK.
+  server->http.set_tcp_nodelay(true);
   auto bound = server->Bind(port, settings.publicUrl);
   if (!bound) return bound.error();
 
@@ -148,11 +154,11 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto reader = EnsureDemoReader(site);
   if (!reader) return reader.error();
   LogTrust(site.settings.trustTokenProviders);
+  if (!site.settings.editorTestToken.empty() && !site.settings.development)
+    spdlog::warn("payments.editor_test_token is ignored: the site is not in development mode");
 
   auto& http = server->http;
-  const auto threads = static_cast<std::size_t>(site.settings.threads);
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http.set_tcp_nodelay(true);  // headers and body go in separate writes
+  http.Start(site.settings.connections);
   http.set_payload_max_length(kMaxUploadBody + 64 * 1024);
   http.set_error_handler(httplib::Server::HandlerWithResponse(AnswerLibraryError));
   http.set_exception_handler(
