@@ -101,10 +101,7 @@ Vec2 AlignedOrigin(const Rect& box, Vec2 size, TextAnchor anchor) {
 
 // The label's characters as they show: markup read the way the text renderer reads it.
 std::string ShownText(const Label& label) {
-  if (!label.richText) return label.text;
-  std::string shown;
-  for (const TextRun& run : ParseRichText(label.text, RunStyle{})) shown += run.text;
-  return shown;
+  return label.richText ? RichTextShownText(label.text) : label.text;
 }
 
 bool HasChildNamed(const GameObject& object, std::string_view name) {
