@@ -10,6 +10,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
+#include "quests/quests_components.h"
 #include "services/services_components.h"
 #include "shell/shell_components.h"
 #include "ui/ui_components.h"
@@ -29,6 +30,7 @@ void RegisterAllComponents() {
   RegisterAccountsComponents();
   RegisterBridgesComponents();
   RegisterContentComponents();
+  RegisterQuestsComponents();
 }
 
 }  // namespace pelko
