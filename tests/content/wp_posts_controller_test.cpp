@@ -127,7 +127,7 @@ TEST_F(WPPostsControllerTest, PostsAreCleanedOffTheFrameLoopWhileTheFramesGoOn) 
   EXPECT_FALSE(waitedOut.load()) << "a frame waited for the cleaning";
   const auto items = feed.Items();
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\nmundo");
+  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\u00a0mundo");
 }
 
 TEST_F(WPPostsControllerTest, ItemsAppearHalfASecondApart) {
