@@ -114,6 +114,7 @@ void QuizRound::FinishRound() {
   playing_ = false;
   const int secondsLeft = SecondsLeftOnTheClock();
   score_ += secondsLeft;
+  ShowScore();
   if (TimerManager* timers = TimerManager::Instance.Get()) {
     timers->StopCountDown(roundCountDown, false);
   }
