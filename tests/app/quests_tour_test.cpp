@@ -57,10 +57,10 @@ TEST(QuestsTours, QuestsAndScoresArePlayedSavedAndShownAgainAfterARestart) {
   }
   EXPECT_EQ(progress->quests[2].steps[0].questState, QuestState::Inactive);
 
-  for (const char* name : {"quests_01_list.png", "quests_04_pages_counted.png",
-                           "quests_07_reward_received.png", "quiz_02_question.png",
-                           "quiz_06_time_out.png", "quiz_09_records.png",
-                           "quests_restart_records.png"}) {
+  for (const char* name :
+       {"quests_01_list.png", "quests_04_pages_counted.png", "quests_07_reward_received.png",
+        "quiz_02_question.png", "quiz_06_time_out.png", "quiz_09_records.png",
+        "quests_restart_records.png"}) {
     Result<TexturePtr> shot = LoadTexture(out / name);
     ASSERT_TRUE(shot) << name << ": " << shot.error();
     EXPECT_EQ((*shot)->width(), 1080) << name;
