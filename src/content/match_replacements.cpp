@@ -22,18 +22,43 @@ Matches FindMatches(std::string_view text, const BracketedPattern& pattern,
                     const MatchReplacement& replacementFor) {
   Matches matches;
   const re2::StringPiece input(text.data(), text.size());
-  re2::StringPiece groups[2];
+  re2::StringPiece whole;
   // Every match starts with the opener; most posts hold none, and a plain search for it
   // is cheaper than the regex over the whole text.
   size_t position = text.find(pattern.opener);
+  // Only the bounds of each match are asked of RE2, which its DFA finds alone; asking for
+  // the group too makes it run the far slower capturing matcher over the match, which on a
+  // long line is most of the clean-up's time. The group is what lies between the opener
+  // and the closer that every match begins and ends with.
   while (position < text.size() &&
+         pattern.regex.Match(input, position, text.size(), RE2::UNANCHORED, &whole, 1)) {
+    const auto start = static_cast<size_t>(whole.data() - text.data());
+    const std::string_view matched(whole.data(), whole.size());
+    const std::string_view inner = matched.substr(
+        pattern.opener.size(), matched.size() - pattern.opener.size() - pattern.closer.size());
+    matches.passes.push_back({std::string(matched), replacementFor(inner)});
+    matches.starts.push_back(start);
+    position = text.find(pattern.opener, start + std::max<size_t>(matched.size(), 1));
+  }
+  return matches;
+}
+
+// The same matches with RE2 capturing the group itself: the reference the tests hold the
+// bounds-only search above to.
+Matches FindMatchesCapturing(std::string_view text, const BracketedPattern& pattern,
+                             const MatchReplacement& replacementFor) {
+  Matches matches;
+  const re2::StringPiece input(text.data(), text.size());
+  re2::StringPiece groups[2];
+  size_t position = 0;
+  while (position <= text.size() &&
          pattern.regex.Match(input, position, text.size(), RE2::UNANCHORED, groups, 2)) {
     const auto start = static_cast<size_t>(groups[0].data() - text.data());
     matches.passes.push_back(
         {std::string(groups[0].data(), groups[0].size()),
          replacementFor(std::string_view(groups[1].data(), groups[1].size()))});
     matches.starts.push_back(start);
-    position = text.find(pattern.opener, start + std::max<size_t>(groups[0].size(), 1));
+    position = start + std::max<size_t>(groups[0].size(), 1);
   }
   return matches;
 }
@@ -126,7 +151,7 @@ std::string ReplaceEachMatchEverywhere(std::string_view text, const BracketedPat
 
 std::string ReplaceEachMatchEverywhereSlowly(std::string_view text, const BracketedPattern& pattern,
                                              const MatchReplacement& replacementFor) {
-  const Matches matches = FindMatches(text, pattern, replacementFor);
+  const Matches matches = FindMatchesCapturing(text, pattern, replacementFor);
   return ReplaceEachInTurnSlowly(text, matches.passes);
 }
 
