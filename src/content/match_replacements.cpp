@@ -23,22 +23,27 @@ Matches FindMatches(std::string_view text, const BracketedPattern& pattern,
   Matches matches;
   const re2::StringPiece input(text.data(), text.size());
   re2::StringPiece whole;
-  // Every match starts with the opener; most posts hold none, and a plain search for it
-  // is cheaper than the regex over the whole text.
+  // Every match starts with an opener, and the leftmost match at the first opener where
+  // one starts at all; a plain search finds the openers far faster than the regex. RE2 is
+  // then asked, anchored there, for the end of the match only, which its forward DFA finds
+  // alone: unanchored it would also run backwards to find the start, and asking for the
+  // group would make it run its far slower capturing matcher over the match. The group is
+  // what lies between the opener and the closer that every match begins and ends with.
   size_t position = text.find(pattern.opener);
-  // Only the bounds of each match are asked of RE2, which its DFA finds alone; asking for
-  // the group too makes it run the far slower capturing matcher over the match, which on a
-  // long line is most of the clean-up's time. The group is what lies between the opener
-  // and the closer that every match begins and ends with.
-  while (position < text.size() &&
-         pattern.regex.Match(input, position, text.size(), RE2::UNANCHORED, &whole, 1)) {
-    const auto start = static_cast<size_t>(whole.data() - text.data());
+  while (position < text.size()) {
+    if (!pattern.regex.Match(input, position, text.size(), RE2::ANCHOR_START, &whole, 1)) {
+      // No closer follows on this line, so no later opener of the line can match either.
+      const size_t lineFeed = text.find('\n', position);
+      if (lineFeed == std::string_view::npos) break;
+      position = text.find(pattern.opener, lineFeed + 1);
+      continue;
+    }
     const std::string_view matched(whole.data(), whole.size());
     const std::string_view inner = matched.substr(
         pattern.opener.size(), matched.size() - pattern.opener.size() - pattern.closer.size());
     matches.passes.push_back({std::string(matched), replacementFor(inner)});
-    matches.starts.push_back(start);
-    position = text.find(pattern.opener, start + std::max<size_t>(matched.size(), 1));
+    matches.starts.push_back(position);
+    position = text.find(pattern.opener, position + std::max<size_t>(matched.size(), 1));
   }
   return matches;
 }
