@@ -8,6 +8,7 @@
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/render3d/render3d_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
 #include "quests/quests_components.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
   RegisterWidgetComponents();
   RegisterAnimComponents();
   RegisterAudioComponents();
+  RegisterRender3dComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();
