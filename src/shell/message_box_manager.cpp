@@ -5,6 +5,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
+#include "shell/dialog_back_stack.h"
 
 namespace pelko {
 
@@ -74,6 +75,18 @@ void MessageBoxManager::Open(const std::string& titleText, const std::string& co
   RestoreYesLook();
   currentMessageBoxState = CurrentMessageBoxState::Waiting;
   Show(messageBox, true);
+  if (GameObject* panel = messageBox.Get()) {
+    // The back key answers as the box's way out does: an alert's only button, else "no".
+    DialogBackStack::Opened(*panel, [self = Ref<MessageBoxManager>(this)] {
+      MessageBoxManager* box = self.Get();
+      if (!box || box->currentMessageBoxState != CurrentMessageBoxState::Waiting) return;
+      if (box->currentMessageBoxType == CurrentMessageBoxType::OnlyAlert) {
+        box->YesButton();
+      } else {
+        box->NoButton();
+      }
+    });
+  }
   if (Label* label = title.Get()) label->SetText(titleText);
   if (Label* label = alertContent.Get()) label->SetText(content);
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/loader_box.h"
 
 namespace pelko {
@@ -92,6 +93,18 @@ TEST_F(MessageBoxTest, ADestructiveYesIsRedForItsOwnBoxOnly) {
   box->ShowAlertMessage("Listo", "Se borró.");
   EXPECT_EQ(caption.GetText(), "Aceptar");
   EXPECT_EQ(background.color, (Color{0.13f, 0.35f, 0.75f, 1}));
+}
+
+TEST_F(MessageBoxTest, TheBackKeyAnswersAnAlertsButtonAndAQuestionsNo) {
+  box->ShowAlertMessage("Network", "Connectivity error");
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
+  EXPECT_FALSE(panel->activeSelf());
+  box->ShowConfirmCancelMessage("Alerta", "¿Borrar?");
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::No);
+  EXPECT_FALSE(DialogBackStack::AnyOpen());
+  EXPECT_FALSE(DialogBackStack::TakeBack());
 }
 
 TEST_F(MessageBoxTest, AmountStartsAtOneAndStaysWithinZeroAndTheMaximum) {
