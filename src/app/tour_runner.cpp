@@ -9,7 +9,6 @@
 #include "app/mailed_code.h"
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
-#include "platform/media/texture_io.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
 #include "platform/widgets/label.h"
@@ -93,11 +92,19 @@ Status TourRunner::Run(const std::vector<TourStep>& steps, std::string_view file
   for (const TourStep& step : steps) {
     if (closed_ || (host_.ending && host_.ending())) break;
     if (Status done = RunStep(step); !done) {
+      [[maybe_unused]] const Status written = FinishCaptures();
       return Fail(std::string(fileName) + ":" + std::to_string(step.line) + ": step `" +
                   step.source + "` failed: " + done.error() + "\n  on screen: " + DescribeScreen());
     }
   }
+  if (Status written = FinishCaptures(); !written) {
+    return Fail(std::string(fileName) + ": a capture was not written: " + written.error());
+  }
   return Ok();
+}
+
+Status TourRunner::FinishCaptures() {
+  return captures_.Finish();
 }
 
 Status TourRunner::RunStep(const TourStep& step) {
@@ -304,7 +311,8 @@ Status TourRunner::Capture(std::string_view name) {
   if (!shot) return Fail("the frame was not captured");
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
-  return SaveTexture(*shot, *file, format);
+  captures_.Save(std::move(shot), *file, format);
+  return Ok();
 }
 
 Status TourRunner::Call(const TourStep& step) {
