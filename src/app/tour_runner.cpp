@@ -152,18 +152,20 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Ok();
     case TourAction::Capture:
       return Capture(step.target);
+    // A text is there when all of it can be read; it is gone only when no part of it shows.
     case TourAction::ExpectText:
-      if (TextVisible(step.target)) return Ok();
-      return Fail("\"" + step.target + "\" is not on screen");
+      if (TextReadable(step.target)) return Ok();
+      return Fail("\"" + step.target + "\" is not on screen" +
+                  (TextShowsAtAll(step.target) ? " in full (part of it is cut out of view)" : ""));
     case TourAction::ExpectNoText:
-      if (!TextVisible(step.target)) return Ok();
+      if (!TextShowsAtAll(step.target)) return Ok();
       return Fail("\"" + step.target + "\" is on screen");
     case TourAction::WaitUntilText:
     case TourAction::WaitUntilNoText: {
       const bool shown = step.action == TourAction::WaitUntilText;
       const int limit = FramesFor(step.seconds);
       for (int i = 0; i <= limit; ++i) {
-        if (TextVisible(step.target) == shown) return Ok();
+        if ((shown ? TextReadable(step.target) : !TextShowsAtAll(step.target))) return Ok();
         if (i < limit) Frame();
       }
       return Fail("\"" + step.target + (shown ? "\" did not show" : "\" did not go") + " within " +
@@ -255,7 +257,18 @@ Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {
               height - (found->rect.y + found->rect.height / 2)};
 }
 
-bool TourRunner::TextVisible(std::string_view text) const {
+bool TourRunner::TextReadable(std::string_view text) const {
+  const std::string wanted = CollapseWhiteSpace(text);
+  const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
+  return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
+    return t.object.Get() &&
+           std::any_of(t.readable.begin(), t.readable.end(), [&](const std::string& stretch) {
+             return stretch.find(wanted) != std::string::npos;
+           });
+  });
+}
+
+bool TourRunner::TextShowsAtAll(std::string_view text) const {
   const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
   return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
     return t.object.Get() && t.text.find(text) != std::string::npos;

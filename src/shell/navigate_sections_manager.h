@@ -88,6 +88,8 @@ class NavigateSectionsManager : public Manager<NavigateSectionsManager> {
   [[nodiscard]] bool IsValidSection(int position) const;
   void WriteSectionName(const NavigationSection& section);
 
+  bool backKeyTakenByDialog_ = false;  // the back key held since a dialog answered it
+
  public:
   BOOST_DESCRIBE_CLASS(NavigateSectionsManager, (),
                        (dontDestroyOnLoad, appEventSystem, currentSection, navigationSections,
