@@ -19,6 +19,7 @@
 #include "platform/screen/window_host.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/video/video_components.h"
 
 namespace pelko {
 
@@ -135,6 +136,7 @@ int RunWindow(Engine& engine, WindowHost& window) {
 int RunApp(const AppOptions& options) {
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
+  RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);

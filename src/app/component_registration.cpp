@@ -3,11 +3,14 @@
 #include "accounts/accounts_components.h"
 #include "app/album_sample_seeder.h"
 #include "app/dialog_showcase.h"
+#include "ar/ar_components.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/tracker/tracker_components.h"
+#include "platform/video/video_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
 #include "services/services_components.h"
@@ -29,6 +32,9 @@ void RegisterAllComponents() {
   RegisterAccountsComponents();
   RegisterBridgesComponents();
   RegisterContentComponents();
+  RegisterTrackerComponents();
+  RegisterVideoComponents();
+  RegisterArComponents();
 }
 
 }  // namespace pelko
