@@ -188,9 +188,9 @@ TEST_F(ArCameraTest, FocusButtonCyclesThroughTheFiveModes) {
   MakeCamera();
   Log::Capture log;
   for (int i = 0; i < 5; ++i) button.Press();
-  EXPECT_EQ(device.focus, (std::vector<FocusMode>{FocusMode::TriggerAuto, FocusMode::ContinuousAuto,
-                                                  FocusMode::Infinity, FocusMode::Macro,
-                                                  FocusMode::Normal}));
+  EXPECT_EQ(device.focus,
+            (std::vector<FocusMode>{FocusMode::TriggerAuto, FocusMode::ContinuousAuto,
+                                    FocusMode::Infinity, FocusMode::Macro, FocusMode::Normal}));
   EXPECT_TRUE(log.Contains("Current Focus Mode: FOCUS_MODE_MACRO"));
 }
 

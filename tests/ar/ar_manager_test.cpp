@@ -216,9 +216,8 @@ TEST_F(ARManagerTest, GalleryDescriptionShowsItsEntryAndAnIndexOutsideTheListIsL
   ar->raTargetVideoGallerySubTitle = &subTitle;
   ar->raTargetVideoGalleryLink = &link;
   ar->raTargetThumbsButtons = {&thumb};
-  ar->RATargetVideoGallery.videoGallery = {
-      {1, "Pelko", "El dragón", "https://pelko.example/uno"},
-      {2, "Luna", "La noche", "https://pelko.example/dos"}};
+  ar->RATargetVideoGallery.videoGallery = {{1, "Pelko", "El dragón", "https://pelko.example/uno"},
+                                           {2, "Luna", "La noche", "https://pelko.example/dos"}};
 
   ar->OpenRATargetVideoGalleryDescription(1);
   EXPECT_EQ(title.GetText(), "Luna");
@@ -266,8 +265,10 @@ TEST_F(ARManagerTest, EveryPhotoIsKeptAndTheShareButtonGetsTheOneJustTaken) {
     ar->TakeScreenshot();
     ar->TakeScreenshot();  // while one is taken, a second does nothing
     ASSERT_TRUE(engine.RunUntil(
-        [&] { return !ar->shareButtonTrigger->shareImageUrl.empty() &&
-                     (shared.empty() || ar->shareButtonTrigger->shareImageUrl != shared.back()); },
+        [&] {
+          return !ar->shareButtonTrigger->shareImageUrl.empty() &&
+                 (shared.empty() || ar->shareButtonTrigger->shareImageUrl != shared.back());
+        },
         5));
     shared.push_back(ar->shareButtonTrigger->shareImageUrl);
     engine.StepFrames(2);
@@ -275,7 +276,8 @@ TEST_F(ARManagerTest, EveryPhotoIsKeptAndTheShareButtonGetsTheOneJustTaken) {
   EXPECT_TRUE(shareButton.interactable);
   const fs::path album = fs::path(shared[0]).parent_path();
   std::size_t photos = 0;
-  for (const auto& entry : fs::directory_iterator(album)) photos += entry.path().extension() == ".jpg";
+  for (const auto& entry : fs::directory_iterator(album))
+    photos += entry.path().extension() == ".jpg";
   EXPECT_EQ(photos, 2u);
   EXPECT_NE(shared[0], shared[1]);
   EXPECT_EQ(fs::path(shared[1]).filename().string().rfind("screenshot_", 0), 0u);

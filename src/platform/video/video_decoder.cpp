@@ -46,9 +46,14 @@ std::string AvError(int code) {
 }
 
 Result<FormatPtr> OpenFormat(const std::string& source) {
+  av_log_set_level(AV_LOG_FATAL);  // failures come back as results and are logged by callers
   AVFormatContext* raw = nullptr;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "rw_timeout", "10000000", 0);  // 10 s without data ends a stream
+  // What a source may make FFmpeg open: a stream from an address (a playlist, say) never
+  // reaches local files, and a clip never reaches the network.
+  const bool address = source.find("://") != std::string::npos;
+  av_dict_set(&options, "protocol_whitelist", address ? "https,http,tls,tcp,crypto" : "file", 0);
   const int opened = avformat_open_input(&raw, source.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) return Fail("cannot open video " + source + ": " + AvError(opened));
