@@ -35,6 +35,28 @@ void BM_SitePostsAll(benchmark::State& state) {
 }
 BENCHMARK(BM_SitePostsAll);
 
+// 200 feed requests on one kept-alive connection (as the app's feed and thumbnails go)
+// against 200 on fresh connections: the kept-alive run must not wait on Nagle's algorithm.
+void Posts200(benchmark::State& state, bool keepAlive) {
+  for (auto _ : state) {
+    auto client = Site().Client();
+    client.set_keep_alive(keepAlive);
+    for (int i = 0; i < 200; ++i) {
+      auto answer = client.Get("/wp-json/PelkoRestApi/v1/posts/All");
+      if (!answer || answer->status != 200) state.SkipWithError("posts request failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+}
+void BM_SitePosts200KeptAlive(benchmark::State& state) {
+  Posts200(state, true);
+}
+void BM_SitePosts200Fresh(benchmark::State& state) {
+  Posts200(state, false);
+}
+BENCHMARK(BM_SitePosts200KeptAlive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SitePosts200Fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SiteSignInInteractiveHash(benchmark::State& state) {
   auto client = Site().Client();
   for (auto _ : state) {

@@ -2,6 +2,8 @@
 // labels in a vertical group under a size fitter, inside a scroll view), and hit testing
 // a point over that list.
 
+#include <benchmark/benchmark.h>
+
 #include "platform/engine/engine.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -13,13 +15,13 @@
 #include "platform/widgets/ui_raycaster.h"
 #include "platform/widgets/ui_system.h"
 
-#include <benchmark/benchmark.h>
-
 namespace {
 
 using namespace pelko;
 
-RectTransform& AddRect(GameObject& object) { return object.AddComponent<RectTransform>(); }
+RectTransform& AddRect(GameObject& object) {
+  return object.AddComponent<RectTransform>();
+}
 
 // A canvas with a scroll view whose content holds `rows` rows of title + text + button.
 void BuildFeed(int rows) {
@@ -42,8 +44,7 @@ void BuildFeed(int rows) {
   auto& column = content.AddComponent<VerticalLayoutGroup>();
   column.childForceExpandHeight = false;
   column.spacing = 10;
-  content.AddComponent<ContentSizeFitter>().verticalFit =
-      ContentSizeFitter::FitMode::PreferredSize;
+  content.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
   for (int i = 0; i < rows; ++i) {
     GameObject& row = GameObject::Create("Row", &content);
     AddRect(row);
@@ -51,8 +52,9 @@ void BuildFeed(int rows) {
     row.AddComponent<Button>();
     auto& rowColumn = row.AddComponent<VerticalLayoutGroup>();
     rowColumn.childForceExpandHeight = false;
-    for (const char* text : {"Título de la noticia", "Una descripción algo más larga que "
-                                                     "ocupa varias líneas en la lista"}) {
+    for (const char* text : {"Título de la noticia",
+                             "Una descripción algo más larga que "
+                             "ocupa varias líneas en la lista"}) {
       GameObject& line = GameObject::Create("Text", &row);
       AddRect(line);
       auto& label = line.AddComponent<Label>();

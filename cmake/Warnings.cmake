@@ -1,10 +1,11 @@
-# Every target of ours gets the same warnings; -Werror unless PELKO_WERROR is off.
+# Every target of ours gets the same warnings. The presets and CI make them errors
+# (CMAKE_COMPILE_WARNING_AS_ERROR); a plain configure does not, so a compiler's false report
+# cannot stop someone building from source.
 add_library(pelko_warnings INTERFACE)
 target_compile_options(pelko_warnings INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wimplicit-fallthrough
   # -Wnull-dereference is left out: at -O2 GCC 12 reports it inside the standard library.
-  $<$<BOOL:${PELKO_WERROR}>:-Werror>)
+  -Wcast-align -Wunused -Woverloaded-virtual -Wimplicit-fallthrough)
 
 if(PELKO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

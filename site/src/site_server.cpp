@@ -121,6 +121,11 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto schema = CreateSiteSchema(*server->db);
   if (!schema) return schema.error();
 
+  // httplib applies TCP_NODELAY only to the sockets it creates after the call, so it goes
+  // before the bind; accepted sockets inherit it from the listening one. Without it an
+  // answer (headers and body in separate writes) waits about 40 ms on every request after
+  // the first of a kept-alive connection, for the client's delayed ACK.
+  server->http.set_tcp_nodelay(true);
   auto bound = server->Bind(port, settings.publicUrl);
   if (!bound) return bound.error();
 
@@ -152,7 +157,6 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto& http = server->http;
   const auto threads = static_cast<std::size_t>(site.settings.threads);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http.set_tcp_nodelay(true);  // headers and body go in separate writes
   http.set_payload_max_length(kMaxUploadBody + 64 * 1024);
   http.set_error_handler(httplib::Server::HandlerWithResponse(AnswerLibraryError));
   http.set_exception_handler(

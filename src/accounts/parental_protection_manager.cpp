@@ -1,7 +1,9 @@
 #include "accounts/parental_protection_manager.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "accounts/current_image_sharer.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/widgets/button.h"
@@ -36,16 +38,15 @@ Status ParentalProtectionManager::CheckConfiguration() const {
   return Ok();
 }
 
-void ParentalProtectionManager::RequestCaptcha(GameObject* enableObject, bool shareImage,
-                                               OSlideshow* slideshow) {
+void ParentalProtectionManager::RequestCaptcha(GameObject* enableObject,
+                                               GatePassedAction onPassed) {
   if (Status valid = CheckConfiguration(); !valid) {
     Log::Error("{}", valid.error());
     return;
   }
   if (uiCaptcha) uiCaptcha->SetActive(true);
   enableObjectRequested = enableObject;
-  shareSlideshowImage = shareImage;
-  currentSlideshow = slideshow;
+  onPassed_ = std::move(onPassed);
   Reset();
   GenerateCaptcha();
   AddNumbers();
@@ -174,13 +175,8 @@ void ParentalProtectionManager::ResolveCaptcha() {
   if (right) {
     OnCaptchaCallback.Invoke(true);
     if (enableObjectRequested) enableObjectRequested->SetActive(true);
-    if (shareSlideshowImage) {
-      if (OSlideshow* slideshow = currentSlideshow.Get()) {
-        slideshow->ShareCurrentImage();
-      } else {
-        Log::Warning("parental gate: an image share was asked for without a slideshow");
-      }
-    }
+    // Taken out first: the action may open the gate again with an action of its own.
+    if (GatePassedAction action = std::exchange(onPassed_, {})) action();
     SetPrompt(captchaDefaultText_);
     if (uiCaptcha) uiCaptcha->SetActive(false);
     return;
@@ -189,10 +185,11 @@ void ParentalProtectionManager::ResolveCaptcha() {
     box->ShowAlertMessage("Captcha", captchaFailMessage);
   }
   SetPrompt(captchaDefaultText_);
-  RequestCaptcha(enableObjectRequested.Get(), shareSlideshowImage, currentSlideshow.Get());
+  RequestCaptcha(enableObjectRequested.Get(), std::move(onPassed_));
 }
 
 void ParentalProtectionManager::CloseButton() {
+  onPassed_ = {};
   SetPrompt(captchaDefaultText_);
   OnCaptchaCallback.Invoke(false);
   if (uiCaptcha) uiCaptcha->SetActive(false);
@@ -222,7 +219,19 @@ void ParentalProtectionRequestTrigger::RequestCaptcha() {
     Log::Error("Need ParentalProtectionManager in the Scene");
     return;
   }
-  gate->RequestCaptcha(enableObjectRequested.Get(), shareSlideshowImage, currentSlideshow.Get());
+  gate->RequestCaptcha(enableObjectRequested.Get(), ShareAction());
+}
+
+GatePassedAction ParentalProtectionRequestTrigger::ShareAction() const {
+  if (!shareSlideshowImage) return {};
+  return [slideshow = currentSlideshow] {
+    auto* sharer = dynamic_cast<CurrentImageSharer*>(slideshow.Get());
+    if (!sharer) {
+      Log::Warning("parental gate: an image share was asked for without a slideshow");
+      return;
+    }
+    sharer->ShareCurrentImage();
+  };
 }
 
 }  // namespace pelko

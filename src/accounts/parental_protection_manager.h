@@ -2,12 +2,14 @@
 // The parental gate: a number puzzle in front of everything that leaves the app (external
 // links, store pages, sharing a photo). The prompt names a few numbers by their texts; the
 // user taps the matching number toggles in the same order. A right answer shows the
-// protected object, optionally shares the slideshow's current image, and tells every
-// subscriber of OnCaptchaCallback `true`; closing tells them `false`. A wrong answer shows
-// an alert and a fresh puzzle, as often as needed.
+// protected object, runs the action the request came with (a request trigger's is sharing
+// its slideshow's current image), and tells every subscriber of OnCaptchaCallback `true`;
+// closing tells them `false`. A wrong answer shows an alert and a fresh puzzle, as often as
+// needed, and keeps the request's target and action.
 //
 //   gate->OnCaptchaCallback.Add(this, &AppLike::OnParentalComplete);
-//   gate->RequestCaptcha(linksPanel, false, nullptr);
+//   gate->RequestCaptcha(linksPanel);
+//   gate->RequestCaptcha(nullptr, [album] { if (auto* a = album.Get()) a->ShareCurrentImage(); });
 //
 // The puzzle is drawn from a std::random_device-seeded engine; tests call SeedRandom. The
 // last entry of parentalNumbers is never drawn and drawn entries differ, so the gate needs
@@ -17,11 +19,11 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "content/o_slideshow.h"
 #include "platform/engine/callback_list.h"
 #include "platform/engine/result.h"
 #include "shell/manager_singleton.h"
@@ -31,6 +33,9 @@ namespace pelko {
 class Button;
 class Label;
 class Toggle;
+
+// Run once when the gate is passed, after the protected object is shown.
+using GatePassedAction = std::function<void()>;
 
 struct ParentalNumber {
   std::int32_t number = 0;
@@ -59,16 +64,14 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
   Ref<GameObject> parentalNumberButtonTemplate;
   Ref<GameObject> parentalNumberToggleTemplate;
   Ref<GameObject> enableObjectRequested;
-  bool shareSlideshowImage = false;
-  Ref<OSlideshow> currentSlideshow;
   std::string captchaFailMessage = "The code is not correct, try again.";
   CaptchaNumberSelectedFeedback currentCaptchaNumberSelectedFeedback =
       CaptchaNumberSelectedFeedback::Text;
   Ref<Label> numberSelectedText;
 
-  // Opens the gate for the given target. Refused (logged) when the numbers cannot make a
-  // puzzle; the gate then stays closed.
-  void RequestCaptcha(GameObject* enableObject, bool shareImage, OSlideshow* slideshow);
+  // Opens the gate for the given target and action (either may be empty). Refused (logged)
+  // when the numbers cannot make a puzzle; the gate then stays closed.
+  void RequestCaptcha(GameObject* enableObject, GatePassedAction onPassed = {});
   void ResolveCaptcha();
   void CloseButton();
   // A number control changed: `toggle` is the number's toggle, null for a plain button.
@@ -89,10 +92,9 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
   BOOST_DESCRIBE_CLASS(ParentalProtectionManager, (),
                        (dontDestroyOnLoad, uiCaptcha, parentalNumbers, captchaText,
                         maxSecurityNumberRequest, numbersContainer, parentalNumberButtonTemplate,
-                        parentalNumberToggleTemplate, enableObjectRequested, shareSlideshowImage,
-                        currentSlideshow, captchaFailMessage, currentCaptchaNumberSelectedFeedback,
-                        numberSelectedText, ResolveCaptcha, CloseButton, GenerateCaptcha,
-                        AddNumbers, Reset),
+                        parentalNumberToggleTemplate, enableObjectRequested, captchaFailMessage,
+                        currentCaptchaNumberSelectedFeedback, numberSelectedText, ResolveCaptcha,
+                        CloseButton, GenerateCaptcha, AddNumbers, Reset),
                        (), ())
 
  protected:
@@ -105,18 +107,21 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
   void LockUnpickedToggles();
 
   std::string captchaDefaultText_;
+  GatePassedAction onPassed_;
   std::vector<Ref<GameObject>> parentalNumbersCreatedList_;
   std::mt19937 random_;
 };
 
 // Put on a button that must pass the gate: its click opens the gate for this trigger's
-// target. A trigger with nothing to protect hides itself.
+// target, and with shareSlideshowImage the passed gate shares the current image of
+// currentSlideshow (any behaviour that is a CurrentImageSharer; the scene names the
+// component). A trigger with nothing to protect hides itself.
 class ParentalProtectionRequestTrigger : public Behaviour {
  public:
   Ref<Button> thisButton;
   Ref<GameObject> enableObjectRequested;
   bool shareSlideshowImage = false;
-  Ref<OSlideshow> currentSlideshow;
+  Ref<Behaviour> currentSlideshow;
 
   void RequestCaptcha();
 
@@ -132,6 +137,7 @@ class ParentalProtectionRequestTrigger : public Behaviour {
 
  private:
   [[nodiscard]] bool HasNothingToProtect() const;
+  [[nodiscard]] GatePassedAction ShareAction() const;
 };
 
 }  // namespace pelko

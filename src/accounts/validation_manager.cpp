@@ -87,8 +87,8 @@ Routine ValidationManager::ValidateProcess() {
 }
 
 void ValidationManager::SendCodeMail() {
-  ServiceManager::Instance->SendMail(tomailTo, kMailSubject,
-                                     ValidationCodeMailBody(toUser, codeValidationNumber));
+  ServiceManager::Instance->SendHtmlMail(tomailTo, kMailSubject,
+                                         ValidationCodeMailBody(toUser, codeValidationNumber));
 }
 
 Routine ValidationManager::CodeValidationProcess() {

@@ -7,6 +7,11 @@
 // downloaded one at a time. The slide in view can be deleted (album photos, after a
 // confirmation), shared, and can carry its own social links.
 //
+// The implementation is split along these seams: o_slideshow.cpp (life, building and
+// refreshing), o_slideshow_moves.cpp (moves, depth, controls), o_slideshow_loop.cpp (the
+// endless loop), o_slideshow_sources.cpp (album and web images), o_slideshow_actions.cpp
+// (delete, share, social links).
+//
 //   slideshow.newImagePrefab = &slideTemplate;       // hidden, maybe with an OSlideshowItem
 //   slideshow.AddImagesAndUpdate(images, true, true);  // one slide per image, `path`s fetched
 //   slideshow.NextButton();
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/current_image_sharer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_list.h"
 #include "platform/net/http_download.h"
@@ -53,7 +59,7 @@ BOOST_DESCRIBE_STRUCT(OSliderSocialLinks, (),
                       (webButton, webUrl, linkedinButton, linkedinUrl, facebookButton, facebookUrl,
                        twitterButton, twitterUrl, instagramButton, instagramUrl))
 
-class OSlideshow : public Behaviour {
+class OSlideshow : public Behaviour, public CurrentImageSharer {
  public:
   OSliderShowOrientation currentOrientation = OSliderShowOrientation::Horizontal;
   Ref<RectTransform> viewportContainer;
@@ -159,7 +165,7 @@ class OSlideshow : public Behaviour {
   void DeleteCurrentImage();
   void DeleteProcess(bool isYes);
   // Called by the parental gate once passed with the share option.
-  void ShareCurrentImage();
+  void ShareCurrentImage() override;
   void SetLinkButtons(int index);
   void SetSocialUrls_Start();
   void GoToUrl(const std::string& url);

@@ -98,9 +98,20 @@ void ServiceManager::StartService(const std::string& path, HttpMethod method,
 
 void ServiceManager::SendMail(const std::string& to, const std::string& subject,
                               const std::string& body) {
+  StartMail(to, subject, body, false);
+}
+
+void ServiceManager::SendHtmlMail(const std::string& to, const std::string& subject,
+                                  const std::string& body) {
+  StartMail(to, subject, body, true);
+}
+
+void ServiceManager::StartMail(const std::string& to, const std::string& subject,
+                               const std::string& body, bool isHtml) {
   mailTo = to;
   mailSubject = subject;
   mailBody = body;
+  mailBodyIsHtml = isHtml;
   mailSuccess = false;
   (void)StartRoutine(SendMailProcess());
 }
@@ -356,9 +367,11 @@ Routine ServiceManager::SendMailProcess() {
     retiredSenders_.push_back(std::move(mailSender_));
   }
   mailSender_ = std::make_unique<MailSender>();
-  (void)mailSender_->Send(
-      std::move(config),
-      {.from = mailFrom, .to = {mailTo}, .subject = mailSubject, .body = mailBody});
+  (void)mailSender_->Send(std::move(config), {.from = mailFrom,
+                                              .to = {mailTo},
+                                              .subject = mailSubject,
+                                              .body = mailBody,
+                                              .html = mailBodyIsHtml});
   // Counted as sent only once the server has accepted the message; a refusal (login,
   // recipient, message, certificate) is reported as soon as the sender knows it.
   for (int check = 0; check <= kMailChecks; ++check) {

@@ -111,6 +111,7 @@ class ServiceManager : public Manager<ServiceManager> {
   std::string mailTo;
   std::string mailSubject = "Test Mail";
   std::string mailBody = "This is for testing SMTP mail";
+  bool mailBodyIsHtml = false;  // the body goes out as HTML with a plain-text alternative
   std::string mailFailAlertText = "Error sending notification";
   bool mailSuccess = false;
   std::string smsContent;
@@ -135,6 +136,9 @@ class ServiceManager : public Manager<ServiceManager> {
                     ServiceBytes streamBytes, bool raw, ServiceBytes rawBytes);
 
   void SendMail(const std::string& to, const std::string& subject, const std::string& body);
+  // The same for a body written in HTML (a validation code in bold): mail readers show it
+  // formatted, plain-text readers get the text it reads as.
+  void SendHtmlMail(const std::string& to, const std::string& subject, const std::string& body);
   // The error pop-up (with or without the retry question) for a caller's own error.
   void StartShowHideOnErrorServicePopup(const std::string& error, bool canReIntent);
 
@@ -158,6 +162,8 @@ class ServiceManager : public Manager<ServiceManager> {
 
  private:
   Routine ServiceProcess();
+  void StartMail(const std::string& to, const std::string& subject, const std::string& body,
+                 bool isHtml);
   Routine SendMailProcess();
   Routine ShowHideOnErrorServicePopup(std::string error, bool canReIntent);
   Routine RetryServiceOnFail(std::string method);

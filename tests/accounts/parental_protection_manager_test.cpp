@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/component_registration.h"
+#include "content/o_slideshow.h"
 #include "platform/engine/log.h"
 #include "platform/native/share_sheet.h"
 #include "platform/widgets/button.h"
@@ -80,7 +81,7 @@ struct GateTest : ::testing::Test {
 TEST_F(GateTest, PromptNamesDistinctDrawnEntriesAndNeverTheLastOne) {
   std::set<int> seen;
   for (int round = 0; round < 200; ++round) {
-    gate->RequestCaptcha(protectedPanel, false, nullptr);
+    gate->RequestCaptcha(protectedPanel);
     const std::vector<int> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()).size(), 3u);
@@ -99,7 +100,7 @@ TEST_F(GateTest, PromptNamesDistinctDrawnEntriesAndNeverTheLastOne) {
 }
 
 TEST_F(GateTest, NumberTogglesShowTheirNumbersAndLockOnceEnoughArePicked) {
-  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->RequestCaptcha(protectedPanel);
   ASSERT_EQ(gate->CreatedNumbers().size(), 10u);
   EXPECT_EQ(gate->CreatedNumbers()[3]->Find("Label")->GetComponent<Label>()->GetText(), "40");
   EXPECT_EQ(&gate->CreatedNumbers()[3]->transform().parent()->gameObject(),
@@ -116,34 +117,51 @@ TEST_F(GateTest, NumberTogglesShowTheirNumbersAndLockOnceEnoughArePicked) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(NumberToggle(i).interactable) << i;
 }
 
-TEST_F(GateTest, RightOrderPassesTellsSubscribersAndShowsAndSharesTheTarget) {
-  ShareSheet::Recorder sheet;
-  GameObject& host = GameObject::Create("Slideshow");
-  host.SetActive(false);  // a slideshow with one photo in view, set up by hand
-  auto& slideshow = host.AddComponent<OSlideshow>();
-  slideshow.imagesForShow.resize(1);
-  slideshow.imagesForShow[0].path = "/album/foto.jpg";
-  slideshow.shareContent = "Mi foto";
-  gate->RequestCaptcha(protectedPanel, true, &slideshow);
+TEST_F(GateTest, RightOrderPassesTellsSubscribersShowsTheTargetAndRunsTheActionOnce) {
+  int actions = 0;
+  gate->RequestCaptcha(protectedPanel, [&] { ++actions; });
   const std::vector<int> drawn = Drawn();
   Pick({drawn[0], drawn[1]});
   gate->ResolveCaptcha();  // two of three: nothing happens
   EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(actions, 0);
   EXPECT_TRUE(panel->activeSelf());
 
   Pick({drawn[2]});
   gate->ResolveCaptcha();
   EXPECT_EQ(answers, (std::vector<bool>{true}));
+  EXPECT_EQ(actions, 1);
   EXPECT_TRUE(protectedPanel->activeSelf());
-  ASSERT_EQ(sheet.shared.size(), 1u);
-  EXPECT_EQ(sheet.shared[0].filePath, "/album/foto.jpg");
-  EXPECT_EQ(sheet.shared[0].text, "Mi foto");
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
+
+  gate->RequestCaptcha(protectedPanel);  // the next request brings no action of its own
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  EXPECT_EQ(actions, 1);
+}
+
+TEST_F(GateTest, AWrongAnswerKeepsTheActionAndClosingDropsIt) {
+  int actions = 0;
+  gate->RequestCaptcha(nullptr, [&] { ++actions; });
+  std::vector<int> drawn = Drawn();
+  Pick({drawn[1], drawn[0], drawn[2]});
+  gate->ResolveCaptcha();
+  EXPECT_EQ(actions, 0);
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  EXPECT_EQ(actions, 1) << "the fresh puzzle still leads to the action";
+
+  gate->RequestCaptcha(nullptr, [&] { ++actions; });
+  gate->CloseButton();
+  gate->RequestCaptcha(nullptr);
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  EXPECT_EQ(actions, 1) << "a closed gate forgets the action";
 }
 
 TEST_F(GateTest, RightNumbersInAnotherOrderFailWithTheAlertAndANewPuzzle) {
-  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->RequestCaptcha(protectedPanel);
   const std::vector<int> drawn = Drawn();
   Pick({drawn[2], drawn[0], drawn[1]});
   gate->ResolveCaptcha();
@@ -166,7 +184,7 @@ TEST_F(GateTest, RightNumbersInAnotherOrderFailWithTheAlertAndANewPuzzle) {
 }
 
 TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
-  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->RequestCaptcha(protectedPanel);
   gate->CloseButton();
   EXPECT_EQ(answers, (std::vector<bool>{false}));
   EXPECT_FALSE(protectedPanel->activeSelf());
@@ -176,7 +194,7 @@ TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
 
 TEST_F(GateTest, PlainNumberButtonsPickAndUnpickAndShowThePicks) {
   gate->currentCaptchaNumberSelectedFeedback = CaptchaNumberSelectedFeedback::Text;
-  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->RequestCaptcha(protectedPanel);
   auto press = [&](int i) {
     gate->CreatedNumbers()[static_cast<std::size_t>(i)]->GetComponent<Button>()->Press();
   };
@@ -200,7 +218,7 @@ struct SmallGateTest : GateTest {
 
 TEST_F(SmallGateTest, TooFewNumbersRefuseToOpenInsteadOfDrawingForever) {
   Log::Capture log;
-  gate->RequestCaptcha(protectedPanel, false, nullptr);
+  gate->RequestCaptcha(protectedPanel);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_TRUE(gate->captchaNumbersGenerated.empty());
   EXPECT_TRUE(log.Contains("at least 4 entries"));
@@ -235,6 +253,38 @@ TEST(ParentalProtectionRequestTrigger, OpensTheGateForItsTargetOrHidesWhenItHasN
   guarded.GetComponent<Button>()->Press();
   EXPECT_TRUE(gate.uiCaptcha->activeSelf());
   EXPECT_EQ(gate.enableObjectRequested.Get(), &target);
+}
+
+TEST_F(GateTest, AShareTriggerSharesItsSlideshowsCurrentImageOncePassed) {
+  ShareSheet::Recorder sheet;
+  GameObject& host = GameObject::Create("Slideshow");
+  host.SetActive(false);  // a slideshow with one photo in view, set up by hand
+  auto& slideshow = host.AddComponent<OSlideshow>();
+  slideshow.imagesForShow.resize(1);
+  slideshow.imagesForShow[0].path = "/album/foto.jpg";
+  slideshow.shareContent = "Mi foto";
+  GameObject& shareButton = GameObject::Create("Share");
+  shareButton.AddComponent<Button>();
+  auto& trigger = shareButton.AddComponent<ParentalProtectionRequestTrigger>();
+  trigger.shareSlideshowImage = true;
+  trigger.currentSlideshow = &slideshow;
+  engine.Step(1 / 60.f);
+
+  shareButton.GetComponent<Button>()->Press();
+  EXPECT_TRUE(sheet.shared.empty());
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  ASSERT_EQ(sheet.shared.size(), 1u);
+  EXPECT_EQ(sheet.shared[0].filePath, "/album/foto.jpg");
+  EXPECT_EQ(sheet.shared[0].text, "Mi foto");
+
+  Log::Capture log;  // a share trigger whose behaviour shares nothing says so
+  trigger.currentSlideshow = gate;
+  shareButton.GetComponent<Button>()->Press();
+  Pick(Drawn());
+  gate->ResolveCaptcha();
+  EXPECT_EQ(sheet.shared.size(), 1u);
+  EXPECT_TRUE(log.Contains("without a slideshow"));
 }
 
 }  // namespace

@@ -85,6 +85,10 @@ TEST_F(ValidationTest, MailedCodeTypedWithALeadingZeroEndsInSuccess) {
   ASSERT_EQ(sink.Messages().size(), 1u);
   EXPECT_THAT(sink.Messages()[0], HasSubstr("Subject: Validation Code"));
   EXPECT_THAT(sink.Messages()[0], HasSubstr("Hi &lt;ana&gt;,=20"));
+  // Shown in bold by mail readers, and as plain text where HTML is not read.
+  EXPECT_THAT(sink.Messages()[0], HasSubstr("Content-Type: text/html; charset=UTF-8"));
+  EXPECT_THAT(sink.Messages()[0], HasSubstr("Content-Type: text/plain; charset=UTF-8"));
+  EXPECT_THAT(sink.Messages()[0], HasSubstr("Hi <ana>,=20"));
   const std::vector<int> codes = MailedCodes();
   ASSERT_EQ(codes.size(), 1u);
   EXPECT_EQ(codes[0], validation->codeValidationNumber);

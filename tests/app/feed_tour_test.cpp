@@ -30,7 +30,6 @@
 namespace pelko {
 namespace {
 
-
 constexpr const char* kFeed = "Canvas/Body/Noticias";
 constexpr const char* kList = "Canvas/Body/Noticias/Scroll/Viewport/List";
 constexpr const char* kPost = "Canvas/Body/Noticia";
@@ -108,6 +107,15 @@ TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationW
   auto* gallery =
       At(std::string(kPost) + "/Scroll/Viewport/Content/Gallery").GetComponent<OSlideshow>();
   EXPECT_EQ(gallery->imagesForShow.size(), post.at("gallery_in_post").as_array().size());
+  ASSERT_GE(gallery->imagesForShow.size(), 2u);
+  // The gallery's arrows answer a click, as the album's do.
+  const std::string arrows = std::string(kPost) + "/Scroll/Viewport/Content/Gallery/";
+  ClickOn(arrows + "Next");
+  Settle(1.5);
+  EXPECT_EQ(gallery->currentSlide, 1);
+  ClickOn(arrows + "Prev");
+  Settle(1.5);
+  EXPECT_EQ(gallery->currentSlide, 0);
 
   ShareSheet::Recorder sheet;
   ClickOn(At(std::string(kPost) + "/Bar/Share"));

@@ -20,7 +20,6 @@
 namespace pelko {
 namespace {
 
-
 struct ShellShowcaseTest : ::testing::Test, testing::AppSceneDriver {
   ShellShowcaseTest() : AppSceneDriver("shell_showcase") {}
 

@@ -1,8 +1,8 @@
 #include "support/test_certificates.h"
 
-#include "support/child_process.h"
-
 #include <gtest/gtest.h>
+
+#include "support/child_process.h"
 
 namespace pelko::testing {
 

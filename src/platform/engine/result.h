@@ -24,17 +24,21 @@ struct Error {
 };
 // Both spellings read well at a return site: `return Fail("...")` or `return Error{"..."}`.
 using Failure = Error;
-[[nodiscard]] inline Error Fail(std::string message) { return Error{std::move(message)}; }
+[[nodiscard]] inline Error Fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 // The success of a Status: `return Ok();`.
 struct Success {};
-[[nodiscard]] inline Success Ok() { return {}; }
+[[nodiscard]] inline Success Ok() {
+  return {};
+}
 
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}                 // NOLINT: like returning a T
-  Result(Error error) : error_(std::move(error.message)) {}     // NOLINT
+  Result(T value) : value_(std::move(value)) {}              // NOLINT: like returning a T
+  Result(Error error) : error_(std::move(error.message)) {}  // NOLINT
 
   [[nodiscard]] bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/html/html_plain_text.h"
 #include "platform/net/header_safety.h"
 
 namespace pelko {
@@ -53,6 +54,13 @@ std::string DateHeader(std::time_t now) {
   std::array<char, 64> text{};
   std::strftime(text.data(), text.size(), "%a, %d %b %Y %H:%M:%S +0000", &utc);
   return text.data();
+}
+
+// One body part's headers and its quoted-printable text.
+std::string TextPart(std::string_view type, std::string_view body) {
+  return "Content-Type: " + std::string(type) +
+         "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+         EncodeQuotedPrintable(body) + "\r\n";
 }
 
 }  // namespace
@@ -161,12 +169,17 @@ ComposedMail ComposeMail(const MailMessage& message, std::time_t now) {
   t += "Subject: " + EncodeHeaderText(message.subject) + "\r\n";
   t += "Message-ID: <" + RandomHex(16) + "@" + domain + ">\r\n";
   t += "MIME-Version: 1.0\r\n";
-  t += std::string("Content-Type: ") + (message.html ? "text/html" : "text/plain") +
-       "; charset=UTF-8\r\n";
-  t += "Content-Transfer-Encoding: quoted-printable\r\n";
-  t += "\r\n";
-  t += EncodeQuotedPrintable(message.body);
-  t += "\r\n";
+  if (!message.html) {
+    t += TextPart("text/plain", message.body);
+    return mail;
+  }
+  // Quoted-printable writes every '=' as "=3D", so a boundary that starts with "=_" can never
+  // occur inside a part.
+  const std::string boundary = "=_pelko_" + RandomHex(12);
+  t += "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n\r\n";
+  t += "--" + boundary + "\r\n" + TextPart("text/plain", HtmlPlainText(message.body));
+  t += "--" + boundary + "\r\n" + TextPart("text/html", message.body);
+  t += "--" + boundary + "--\r\n";
   return mail;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An e-mail message and its wire form (RFC 5322 with MIME): UTF-8 text or HTML body in
+// An e-mail message and its wire form (RFC 5322 with MIME): a UTF-8 text body, or an HTML
+// body sent as multipart/alternative with the text it reads as for plain-text readers, in
 // quoted-printable, a subject encoded as RFC 2047 words when it is not plain ASCII, CRLF
 // line ends. Addresses are checked, and a CR or LF in any header value is refused, so no
 // caller text can add headers or recipients.

@@ -26,34 +26,117 @@ std::string Lower(std::string_view text) {
   return lowered;
 }
 
-bool IsKnown(std::string_view key) {
+const Settings::KnownKey* FindKnown(std::string_view key) {
   const auto& known = Settings::KnownKeys();
-  return std::any_of(known.begin(), known.end(), [&](const auto& k) { return k.key == key; });
+  const auto found =
+      std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.key == key; });
+  return found == known.end() ? nullptr : &*found;
+}
+
+// Text counts as a number or a boolean when all of it reads as one (environment variables
+// are always text).
+std::optional<std::int64_t> ReadInt(const Settings::Value& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    std::int64_t parsed = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, parsed);
+    if (error == std::errc() && stop == end && !text->empty()) return parsed;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> ReadDouble(const Settings::Value& value) {
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    return static_cast<double>(*integer);
+  }
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    double parsed = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, parsed);
+    if (error == std::errc() && stop == end && !text->empty()) return parsed;
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> ReadBool(const Settings::Value& value) {
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const std::string lowered = Lower(*text);
+    if (lowered == "true" || lowered == "1" || lowered == "yes" || lowered == "on") return true;
+    if (lowered == "false" || lowered == "0" || lowered == "no" || lowered == "off") return false;
+  }
+  return std::nullopt;
+}
+
+std::string_view TypeName(Settings::Type type) {
+  switch (type) {
+    case Settings::Type::Integer:
+      return "an integer";
+    case Settings::Type::Number:
+      return "a number";
+    case Settings::Type::Boolean:
+      return "a boolean (true or false)";
+    case Settings::Type::Text:
+      break;
+  }
+  return "text";
+}
+
+bool ReadsAs(Settings::Type type, const Settings::Value& value) {
+  switch (type) {
+    case Settings::Type::Integer:
+      return ReadInt(value).has_value();
+    case Settings::Type::Number:
+      return ReadDouble(value).has_value();
+    case Settings::Type::Boolean:
+      return ReadBool(value).has_value();
+    case Settings::Type::Text:
+      break;
+  }
+  return true;
+}
+
+std::string ToText(const Settings::Value& value);
+
+// `where` names the file and line or the environment variable the value came from.
+Status CheckType(std::string_view key, const Settings::Value& value, const std::string& where) {
+  const Settings::KnownKey* known = FindKnown(key);
+  if (!known || ReadsAs(known->type, value)) return Ok();
+  const std::string shown = Settings::IsSecret(key) ? "" : " = \"" + ToText(value) + "\"";
+  return Fail("settings " + where + ": " + std::string(key) + shown + " is not " +
+              std::string(TypeName(known->type)));
 }
 
 using ValueMap = std::map<std::string, Settings::Value, std::less<>>;
 
-void Flatten(const toml::table& table, const std::string& prefix, const std::string& source,
-             ValueMap& values) {
+Status Flatten(const toml::table& table, const std::string& prefix, const std::string& source,
+               ValueMap& values) {
   for (const auto& [name, node] : table) {
     const std::string key = prefix + std::string(name.str());
+    Settings::Value value;
     if (const toml::table* nested = node.as_table()) {
-      Flatten(*nested, key + ".", source, values);
+      if (Status inner = Flatten(*nested, key + ".", source, values); !inner) return inner;
       continue;  // a table is no key of its own
     } else if (const auto* text = node.as_string()) {
-      values[key] = text->get();
+      value = text->get();
     } else if (const auto* integer = node.as_integer()) {
-      values[key] = integer->get();
+      value = integer->get();
     } else if (const auto* real = node.as_floating_point()) {
-      values[key] = real->get();
+      value = real->get();
     } else if (const auto* flag = node.as_boolean()) {
-      values[key] = flag->get();
+      value = flag->get();
     } else {
       Log::Warning("settings {}: {} is not a string, number or boolean; ignored", source, key);
       continue;
     }
-    if (!IsKnown(key)) Log::Warning("settings {}: unknown key {}", source, key);
+    const std::string where = source + ":" + std::to_string(node.source().begin.line);
+    if (Status typed = CheckType(key, value, where); !typed) return typed;
+    if (!FindKnown(key)) Log::Warning("settings {}: unknown key {}", source, key);
+    values[key] = std::move(value);
   }
+  return Ok();
 }
 
 std::string ToText(const Settings::Value& value) {
@@ -109,7 +192,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"site.user_token", "the site's token for sign-up requests"},
       {"payments.base_url", "base address of the payments server"},
       {"smtp.host", "SMTP relay host"},
-      {"smtp.port", "SMTP relay port"},
+      {"smtp.port", "SMTP relay port", Type::Integer},
       {"smtp.user", "SMTP account"},
       {"smtp.password", "SMTP password"},
       {"smtp.sender", "sender address of the app's mail"},
@@ -127,9 +210,10 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"platform", "RuntimePlatform the app reports"},
       {"app.version", "version the app reports"},
       {"app.start_scene", "scene file the app starts with"},
-      {"screen.width", "screen width in pixels (default 1080)"},
-      {"screen.height", "screen height in pixels (default 1920)"},
-      {"app.development", "true in development builds: honours development switches"},
+      {"screen.width", "screen width in pixels (default 1080)", Type::Integer},
+      {"screen.height", "screen height in pixels (default 1920)", Type::Integer},
+      {"app.development", "true in development builds: honours development switches",
+       Type::Boolean},
       {"folders.data", "the app's data folder"},
       {"folders.persistent_data", "persistent data folder"},
       {"folders.streaming_assets", "streaming-assets folder"},
@@ -153,7 +237,9 @@ Result<Settings> Settings::Parse(std::string_view toml, std::string source,
   Settings settings(std::move(environment));
   try {
     const toml::table table = toml::parse(toml, source);
-    Flatten(table, "", source, settings.values_);
+    if (Status typed = Flatten(table, "", source, settings.values_); !typed) {
+      return typed.failure();
+    }
   } catch (const toml::parse_error& error) {
     const auto& where = error.source().begin;
     return Fail("settings " + source + ":" + std::to_string(where.line) + ":" +
@@ -168,14 +254,31 @@ Result<Settings> Settings::LoadFile(const std::filesystem::path& file, Environme
   return Parse(*text, file.string(), std::move(environment));
 }
 
+Status Settings::CheckEnvironment() const {
+  if (!environment_) return Ok();
+  for (const KnownKey& known : KnownKeys()) {
+    const std::string name = EnvironmentName(known.key);
+    if (auto value = environment_(name)) {
+      if (Status typed = CheckType(known.key, Value{std::move(*value)}, name); !typed) {
+        return typed;
+      }
+    }
+  }
+  return Ok();
+}
+
 Result<Settings> Settings::ForApp(const std::optional<std::filesystem::path>& commandLineFile,
                                   Environment environment) {
-  if (commandLineFile) return LoadFile(*commandLineFile, std::move(environment));
-  if (auto fromEnvironment = environment("PELKO_SETTINGS");
-      fromEnvironment && !fromEnvironment->empty()) {
-    return LoadFile(*fromEnvironment, std::move(environment));
+  Result<Settings> settings = Settings(environment);
+  if (commandLineFile) {
+    settings = LoadFile(*commandLineFile, std::move(environment));
+  } else if (auto fromEnvironment = environment("PELKO_SETTINGS");
+             fromEnvironment && !fromEnvironment->empty()) {
+    settings = LoadFile(*fromEnvironment, std::move(environment));
   }
-  return Settings(std::move(environment));
+  if (!settings) return settings;
+  if (Status typed = settings->CheckEnvironment(); !typed) return typed.failure();
+  return settings;
 }
 
 const Settings& Settings::Current() {
@@ -233,13 +336,7 @@ std::string Settings::GetString(std::string_view key, std::string fallback) cons
 std::optional<std::int64_t> Settings::GetInt(std::string_view key) const {
   auto found = Find(key);
   if (!found) return std::nullopt;
-  if (const auto* integer = std::get_if<std::int64_t>(&found->value)) return *integer;
-  if (const auto* text = std::get_if<std::string>(&found->value)) {
-    std::int64_t parsed = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, parsed);
-    if (error == std::errc() && stop == end && !text->empty()) return parsed;
-  }
+  if (auto integer = ReadInt(found->value)) return integer;
   WarnUnreadable(key, "an integer", found->value);
   return std::nullopt;
 }
@@ -251,16 +348,7 @@ std::int64_t Settings::GetInt(std::string_view key, std::int64_t fallback) const
 std::optional<double> Settings::GetDouble(std::string_view key) const {
   auto found = Find(key);
   if (!found) return std::nullopt;
-  if (const auto* real = std::get_if<double>(&found->value)) return *real;
-  if (const auto* integer = std::get_if<std::int64_t>(&found->value)) {
-    return static_cast<double>(*integer);
-  }
-  if (const auto* text = std::get_if<std::string>(&found->value)) {
-    double parsed = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, parsed);
-    if (error == std::errc() && stop == end && !text->empty()) return parsed;
-  }
+  if (auto real = ReadDouble(found->value)) return real;
   WarnUnreadable(key, "a number", found->value);
   return std::nullopt;
 }
@@ -272,12 +360,7 @@ double Settings::GetDouble(std::string_view key, double fallback) const {
 std::optional<bool> Settings::GetBool(std::string_view key) const {
   auto found = Find(key);
   if (!found) return std::nullopt;
-  if (const auto* flag = std::get_if<bool>(&found->value)) return *flag;
-  if (const auto* text = std::get_if<std::string>(&found->value)) {
-    const std::string lowered = Lower(*text);
-    if (lowered == "true" || lowered == "1" || lowered == "yes" || lowered == "on") return true;
-    if (lowered == "false" || lowered == "0" || lowered == "no" || lowered == "off") return false;
-  }
+  if (auto flag = ReadBool(found->value)) return flag;
   WarnUnreadable(key, "a boolean", found->value);
   return std::nullopt;
 }

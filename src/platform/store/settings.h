@@ -10,7 +10,9 @@
 // Secrets (any key whose name holds "password", "token", "secret" or "key") are never
 // logged or shown: Dump() masks them, and warnings about them name the key, not the value.
 //
-// Known keys (add yours here; a key the file sets that is not listed draws a warning):
+// Known keys (add yours here; a key the file sets that is not listed draws a warning). A known
+// key that is a number or a boolean and is given a value that does not read as one fails the
+// load, naming the key and the file's line (or the variable):
 //
 //   key                       | meaning
 //   --------------------------+-----------------------------------------------------------
@@ -76,9 +78,13 @@ class Settings {
   static Environment ProcessEnvironment();
   static Environment FixedEnvironment(std::map<std::string, std::string> variables);
 
+  // What a known key's value must read as; a file or variable that gives it something else
+  // is refused when the settings load, so a typo cannot fall back to a default unnoticed.
+  enum class Type { Text, Integer, Number, Boolean };
   struct KnownKey {
     std::string_view key;
     std::string_view meaning;
+    Type type = Type::Text;
   };
   static const std::vector<KnownKey>& KnownKeys();
 
@@ -90,6 +96,7 @@ class Settings {
   [[nodiscard]] static Result<Settings> Parse(std::string_view toml, std::string source,
                                               Environment environment = ProcessEnvironment());
   // The app's settings: the file given on the command line, else PELKO_SETTINGS, else none.
+  // Fails, like a file's, when a variable gives a known key a value of the wrong type.
   [[nodiscard]] static Result<Settings> ForApp(
       const std::optional<std::filesystem::path>& commandLineFile,
       Environment environment = ProcessEnvironment());
@@ -129,6 +136,7 @@ class Settings {
     bool fromEnvironment = false;
   };
   [[nodiscard]] std::optional<Lookup> Find(std::string_view key) const;
+  [[nodiscard]] Status CheckEnvironment() const;
 
   Environment environment_;
   std::map<std::string, Value, std::less<>> values_;

@@ -7,6 +7,7 @@ namespace pelko {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(MailMessage, AddressCheckAcceptsPlainAddressesOnly) {
   for (const char* good : {"ana@example.org", "a.b+c@sub.example.co", "x@localhost"}) {
@@ -49,19 +50,47 @@ TEST(MailMessage, QuotedPrintableKeepsLinesShortAndEscapesWhatMustBe) {
 }
 
 TEST(MailMessage, ComposedMessageHasTheHeadersAndBodyKind) {
+  MailMessage message{.from = "app@pelko.test",
+                      .to = {"a@example.org", "b@example.org"},
+                      .subject = "Hola",
+                      .body = "Hola"};
+  ComposedMail plain = ComposeMail(message, 0);
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  EXPECT_THAT(plain.text, HasSubstr("Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n"));
+  EXPECT_THAT(plain.text, HasSubstr("To: a@example.org, b@example.org\r\n"));
+  EXPECT_THAT(plain.text, HasSubstr("Subject: Hola\r\n"));
+  EXPECT_THAT(plain.text, HasSubstr("@pelko.test>\r\n"));
+  EXPECT_THAT(plain.text, HasSubstr("Content-Type: text/plain; charset=UTF-8\r\n"));
+  EXPECT_THAT(plain.text, HasSubstr("\r\n\r\nHola\r\n"));
+  EXPECT_THAT(plain.text, Not(HasSubstr("multipart")));
+}
+
+TEST(MailMessage, HtmlBodyGoesOutAsHtmlWithThePlainTextItReadsAs) {
   ComposedMail mail = ComposeMail({.from = "app@pelko.test",
-                                   .to = {"a@example.org", "b@example.org"},
-                                   .subject = "Hola",
-                                   .body = "<p>Hola</p>",
+                                   .to = {"a@example.org"},
+                                   .subject = "Código",
+                                   .body = "Hi Ana &amp; Bo,\n Code: <strong>1234</strong><br>"
+                                           "<p>Bye</p>",
                                    .html = true},
                                   0);
   ASSERT_TRUE(mail.ok()) << mail.error;
-  EXPECT_THAT(mail.text, HasSubstr("Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n"));
-  EXPECT_THAT(mail.text, HasSubstr("To: a@example.org, b@example.org\r\n"));
-  EXPECT_THAT(mail.text, HasSubstr("Subject: Hola\r\n"));
-  EXPECT_THAT(mail.text, HasSubstr("@pelko.test>\r\n"));
-  EXPECT_THAT(mail.text, HasSubstr("Content-Type: text/html; charset=UTF-8\r\n"));
-  EXPECT_THAT(mail.text, HasSubstr("\r\n\r\n<p>Hola</p>\r\n"));
+  constexpr std::string_view kType = "Content-Type: multipart/alternative; boundary=\"";
+  const std::size_t typeAt = mail.text.find(kType);
+  ASSERT_NE(typeAt, std::string::npos) << mail.text;
+  const std::size_t boundaryAt = typeAt + kType.size();
+  const std::string boundary =
+      mail.text.substr(boundaryAt, mail.text.find('"', boundaryAt) - boundaryAt);
+  const std::string separator = "--" + boundary + "\r\n";
+  const std::size_t plainAt = mail.text.find(separator);
+  const std::size_t htmlAt = mail.text.find(separator, plainAt + 1);
+  ASSERT_NE(htmlAt, std::string::npos) << mail.text;
+  const std::string plainPart = mail.text.substr(plainAt, htmlAt - plainAt);
+  const std::string htmlPart = mail.text.substr(htmlAt);
+  EXPECT_THAT(plainPart, HasSubstr("Content-Type: text/plain; charset=UTF-8\r\n"));
+  EXPECT_THAT(plainPart, HasSubstr("\r\n\r\nHi Ana & Bo,\r\n Code: 1234\r\nBye\r\n"));
+  EXPECT_THAT(htmlPart, HasSubstr("Content-Type: text/html; charset=UTF-8\r\n"));
+  EXPECT_THAT(htmlPart, HasSubstr("<strong>1234</strong>"));
+  EXPECT_THAT(htmlPart, HasSubstr("\r\n--" + boundary + "--\r\n"));
 }
 
 }  // namespace

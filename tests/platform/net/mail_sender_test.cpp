@@ -95,8 +95,11 @@ TEST(MailSender, DestroyingTheSenderStopsARunningSend) {
   auto sender = std::make_unique<MailSender>();
   ASSERT_TRUE(sender->Send(config, TestMail()));
   EXPECT_EQ(sender->state(), MailSendState::Sending);
-  sender.reset();  // must not wait for the 60 s
-  SUCCEED();
+  // Waiting for the send's own time-out would take the whole minute.
+  const auto start = std::chrono::steady_clock::now();
+  sender.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_TRUE(sink.Messages().empty());
 }
 
 TEST(MailSender, UnsendableMessagesFailAtOnceWithoutAConnection) {

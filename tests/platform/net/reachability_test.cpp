@@ -88,8 +88,11 @@ TEST(SystemReachability, DroppingAPendingProbeDoesNotWaitForItsTimeOut) {
       {.useIcmp = false, .tcpPorts = {static_cast<std::uint16_t>(deaf.port())}});
   auto probe = system.StartPing("127.0.0.1", 60s);
   EXPECT_EQ(probe->state(), PingState::Pending);
-  probe.reset();  // joins a thread that looks at its stop flag every tenth of a second
-  SUCCEED();
+  // Joins a thread that looks at its stop flag every tenth of a second; waiting for the probe's
+  // own time-out would take the whole minute.
+  const auto start = std::chrono::steady_clock::now();
+  probe.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
 }  // namespace

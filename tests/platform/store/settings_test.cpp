@@ -96,6 +96,33 @@ TEST(Settings, BrokenOrMissingFilesAreErrorsNamingThem) {
   EXPECT_NE(missing.error().find("/nonexistent/pelko.toml"), std::string::npos) << missing.error();
 }
 
+TEST(Settings, AValueOfTheWrongTypeIsRefusedWithItsKeyAndLine) {
+  struct Case {
+    std::string_view file;
+    std::string_view named;  // what the error must hold
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"[smtp]\nhost = \"h\"\nport = \"abc\"\n", "typed.toml:3: smtp.port = \"abc\""},
+           {"[smtp]\nport = 5.5\n", "typed.toml:2: smtp.port"},
+           {"[screen]\nwidth = true\n", "typed.toml:2: screen.width"},
+           {"[app]\ndevelopment = \"maybe\"\n", "typed.toml:2: app.development"},
+       }) {
+    SCOPED_TRACE(c.file);
+    const Result<Settings> settings =
+        Settings::Parse(c.file, "typed.toml", Settings::FixedEnvironment({}));
+    ASSERT_FALSE(settings);
+    EXPECT_NE(settings.error().find(c.named), std::string::npos) << settings.error();
+  }
+  // Numbers written as text still read, as the environment always gives text.
+  EXPECT_TRUE(Settings::Parse("[smtp]\nport = \"2525\"\n[app]\ndevelopment = \"yes\"\n",
+                              "typed.toml", Settings::FixedEnvironment({})));
+  const Result<Settings> fromEnvironment =
+      Settings::ForApp(std::nullopt, Settings::FixedEnvironment({{"PELKO_SMTP_PORT", "abc"}}));
+  ASSERT_FALSE(fromEnvironment);
+  EXPECT_NE(fromEnvironment.error().find("PELKO_SMTP_PORT: smtp.port = \"abc\""), std::string::npos)
+      << fromEnvironment.error();
+}
+
 TEST(Settings, UnknownKeysInTheFileDrawAWarning) {
   Log::Capture log;
   const Result<Settings> settings =
