@@ -12,7 +12,6 @@ namespace pelko::site {
 
 namespace {
 
-constexpr std::size_t kMaxFieldLength = 200;
 constexpr const char* kAvatarMeta = "pelko_avatar_url";
 constexpr const char* kProviderMeta = "pelko_auth_provider";
 
@@ -21,19 +20,27 @@ SiteError WrongCredentials() {
           "<strong>Error</strong>: The username or password you entered is incorrect."};
 }
 
+// Spaces may sit between words only: " lectora" or "lectora " would pass for "lectora".
 bool ValidLogin(std::string_view login) {
-  if (login.empty() || login.size() > 60) return false;
+  if (login.empty() || login.size() > 60 || login.front() == ' ' || login.back() == ' ')
+    return false;
   return std::all_of(login.begin(), login.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '@' || c == ' ';
   });
 }
 
+// A name as looked up: without the white space around it, as WordPress signs in.
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
 // The app builds the display name as first name + " " + last name, which is a lone blank
 // when the form has neither.
 std::string DisplayName(const std::string& name, const std::string& login) {
-  auto first = name.find_first_not_of(" \t");
-  if (first == std::string::npos) return login;
-  return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+  std::string trimmed = Trimmed(name);
+  return trimmed.empty() ? login : trimmed;
 }
 
 std::string FirstOf(const Outcome<std::vector<std::string>>& values) {
@@ -62,6 +69,7 @@ WordpressJwtSignInResult SignInResult(SiteContext& site, const UserRow& user) {
 void SignIn(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   auto body = ReadJsonBody<WordpressJwtSignIn>(req, res);
   if (!body) return;
+  body->username = Trimmed(body->username);
   if (body->username.empty())
     return AnswerError(res, {403, "[jwt_auth] empty_username",
                              "<strong>Error</strong>: The username field is empty."});
@@ -91,11 +99,6 @@ std::optional<SiteError> CheckSignUp(const WordpressJwtSignUp& body) {
     std::string list;
     for (const auto& name : missing) list += (list.empty() ? "" : ", ") + name;
     return BadRequest("rest_missing_callback_param", "Missing parameter(s): " + list);
-  }
-  for (const auto* text : {&body.username, &body.name, &body.first_name, &body.last_name,
-                           &body.email, &body.password}) {
-    if (text->size() > kMaxFieldLength)
-      return BadRequest("rest_invalid_param", "Invalid parameter(s): a field is too long.");
   }
   if (!ValidLogin(body.username))
     return BadRequest("invalid_username",
@@ -211,7 +214,7 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
     return AnswerError(res, BadRequest("pelko_invalid_provider",
                                        "Exactly one of useGoogleAuth, useFacebookAuth and "
                                        "useQuorvelSignInAuth must be 1."));
-  if (!LooksLikeEmail(body->email) || body->email.size() > kMaxFieldLength)
+  if (!LooksLikeEmail(body->email))
     return AnswerError(res, BadRequest("rest_invalid_param", "Invalid parameter(s): email"));
   auto user = MatchOrCreate(site, *body, *provider);
   if (!user) return AnswerError(res, user.error());
@@ -223,6 +226,8 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
 void CheckUserNameAndEmail(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
   auto body = ReadJsonBody<ValidateUserAndEmail>(req, res);
   if (!body) return;
+  body->username = Trimmed(body->username);
+  body->email = Trimmed(body->email);
   ValidateUserAndEmail answer{"false", "false"};
   if (!body->username.empty()) {
     auto taken = site.users.LoginTaken(body->username);

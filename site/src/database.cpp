@@ -1,8 +1,32 @@
 #include "database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace pelko::site {
 
 namespace {
+
+// The database holds password hashes and e-mail addresses: it is made owner-only before
+// SQLite first opens it (SQLite gives its -wal and -shm files the database's mode), and a
+// file left readable by an older build is closed up.
+Outcome<Done> MakeOwnerOnly(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return InternalError("cannot open database " + path + ": " + std::strerror(errno));
+  const bool closed = fchmod(fd, 0600) == 0;
+  ::close(fd);
+  if (!closed) return InternalError("cannot make " + path + " owner-only: " + std::strerror(errno));
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = path + suffix;
+    if (::chmod(side.c_str(), 0600) != 0 && errno != ENOENT)
+      return InternalError("cannot make " + side + " owner-only: " + std::strerror(errno));
+  }
+  return Done{};
+}
 
 struct StatementCloser {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -42,6 +66,10 @@ std::string SqlRow::Text(int column) const {
 }
 
 Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
+  if (path != ":memory:") {
+    auto ownerOnly = MakeOwnerOnly(path);
+    if (!ownerOnly) return ownerOnly.error();
+  }
   sqlite3* connection = nullptr;
   int rc =
       sqlite3_open_v2(path.c_str(), &connection,

@@ -1,8 +1,8 @@
 #pragma once
 // Writing answers and reading bodies the way the site's routes all do: JSON answers, the
 // WordPress error shape {"code","message","data":{"status"}}, and JSON bodies read into a
-// record with a size limit. A route that cannot read its body has already answered when
-// ReadJsonBody returns nothing.
+// record with a size limit and the field length limit. A route that cannot read its body has
+// already answered when ReadJsonBody returns nothing.
 //
 //   auto body = ReadJsonBody<ValidateUserAndEmail>(req, res);
 //   if (!body) return;
@@ -21,6 +21,9 @@ namespace pelko::site {
 
 // JSON request bodies larger than this are refused; uploads have their own limit.
 inline constexpr std::size_t kMaxJsonBody = 64 * 1024;
+// Every text field of a JSON body, and each item of a list, is at most this many characters
+// long (WordPress's display_name column is as wide).
+inline constexpr std::size_t kMaxFieldLength = 250;
 inline constexpr std::size_t kMaxUploadBody = 8 * 1024 * 1024;
 
 void AnswerJson(httplib::Response& res, int status, const boost::json::value& body);
@@ -41,6 +44,11 @@ std::optional<T> ReadJsonBody(const httplib::Request& req, httplib::Response& re
   auto record = ParseRecord<T>(req.body);
   if (!record) {
     AnswerError(res, record.error());
+    return std::nullopt;
+  }
+  if (auto field = FieldOverLimit(record.value(), kMaxFieldLength)) {
+    AnswerError(
+        res, BadRequest("rest_invalid_param", "Invalid parameter(s): " + *field + " is too long."));
     return std::nullopt;
   }
   return std::move(record.value());

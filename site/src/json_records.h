@@ -7,11 +7,13 @@
 //   Outcome<WordpressJwtSignUp> body = ParseRecord<WordpressJwtSignUp>(req.body);
 //   res.set_content(boost::json::serialize(WriteRecord(result)), "application/json");
 
+#include <algorithm>
 #include <boost/describe.hpp>
 #include <boost/json.hpp>
 #include <boost/mp11.hpp>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -153,6 +155,49 @@ requires boost::describe::has_describe_members<T>::value Outcome<T> ReadRecord(
   });
   if (!ok) return error;
   return record;
+}
+
+namespace detail {
+
+inline std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+inline bool FieldOver(const std::string& v, std::size_t limit) {
+  return Characters(v) > limit;
+}
+inline bool FieldOver(std::int32_t, std::size_t) {
+  return false;
+}
+inline bool FieldOver(const std::vector<std::string>& v, std::size_t limit) {
+  return std::any_of(v.begin(), v.end(),
+                     [&](const std::string& item) { return FieldOver(item, limit); });
+}
+
+}  // namespace detail
+
+// The name of the first text field of `record` (nested records and list items included)
+// longer than `limit` characters, e.g. "meta.phone"; nothing when every field fits.
+template <typename T>
+requires boost::describe::has_describe_members<T>::value std::optional<std::string> FieldOverLimit(
+    const T& record, std::size_t limit, std::string_view path = {}) {
+  std::optional<std::string> found;
+  using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+  boost::mp11::mp_for_each<Members>([&](auto member) {
+    if (found) return;
+    std::string field =
+        path.empty() ? std::string(member.name) : std::string(path) + "." + member.name;
+    const auto& value = record.*member.pointer;
+    using Field = std::decay_t<decltype(value)>;
+    if constexpr (boost::describe::has_describe_members<Field>::value) {
+      found = FieldOverLimit(value, limit, field);
+    } else if (detail::FieldOver(value, limit)) {
+      found = std::move(field);
+    }
+  });
+  return found;
 }
 
 // Parses a request body into a record; malformed JSON is the WordPress "rest_invalid_json".

@@ -2,12 +2,15 @@
 // Issues the site's access tokens: JSON Web Tokens signed with HMAC-SHA256 under the
 // secret of the settings, carrying the user id the way WordPress JWT plugins do
 // ({"iss","iat","nbf","exp","data":{"user":{"id":"7"}}}). Also the small secure-text helpers
-// the site needs (random hex, constant-time comparison).
+// the site needs (random hex, constant-time comparison). Verify takes back only tokens this
+// signer could have issued: HS256 under the same secret, inside their nbf..exp window.
 //
 //   JwtSigner signer(settings.jwtSecret, "http://127.0.0.1:8080", 3600);
 //   std::string token = signer.Issue(7);
+//   std::optional<std::int64_t> user = signer.Verify(token);   // 7
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +20,12 @@ class JwtSigner {
  public:
   JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds);
   [[nodiscard]] std::string Issue(std::int64_t userId) const;
+  // The user id of a valid, unexpired token; nothing for any other text.
+  [[nodiscard]] std::optional<std::int64_t> Verify(std::string_view token) const;
 
  private:
+  [[nodiscard]] std::string Signature(std::string_view signingInput) const;
+
   std::string secret;
   std::string issuer;
   std::int64_t lifetimeSeconds;

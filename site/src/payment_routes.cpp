@@ -8,6 +8,7 @@
 
 #include "account_routes.h"
 #include "http_answers.h"
+#include "reader_auth.h"
 #include "records.h"
 #include "site_time.h"
 
@@ -70,10 +71,18 @@ void CardToken(SiteContext& site, const httplib::Request& req, httplib::Response
   AnswerText(res, 200, token);
 }
 
+bool SameAddress(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 // Spends `token`: true when it pays. A token pays once; the editor's test token, when the
-// settings name one, pays every time.
+// settings name one and the site runs in development mode, pays every time.
 Outcome<bool> SpendToken(SiteContext& site, const std::string& token) {
-  if (!site.settings.editorTestToken.empty() && SecretEquals(token, site.settings.editorTestToken))
+  if (site.settings.development && !site.settings.editorTestToken.empty() &&
+      SecretEquals(token, site.settings.editorTestToken))
     return true;
   auto spent = site.db.Run("UPDATE card_tokens SET used = 1 WHERE token = ? AND used = 0", {token});
   if (!spent) return spent.error();
@@ -86,8 +95,14 @@ Outcome<bool> SpendToken(SiteContext& site, const std::string& token) {
 }
 
 void Payment(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  auto reader = RequestReader(site, req);
+  if (!reader) return AnswerError(res, reader.error());
   auto body = ReadJsonBody<MercadoPagoPayment>(req, res);
   if (!body) return;
+  // A reader pays for her own account only: the purchase is booked to user_email.
+  if (!SameAddress(body->user_email, reader.value().email))
+    return AnswerError(res, {403, "pelko_payment_not_yours",
+                             "A payment can only be made for the signed-in reader's account."});
   bool approved = body->transaction_amount > 0 && body->installments >= 1 && !body->token.empty() &&
                   LooksLikeEmail(body->payer.email);
   if (approved) {

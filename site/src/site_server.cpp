@@ -76,6 +76,7 @@ void LogTrust(bool trusted) {
 
 bool SiteServer::Run() {
   const bool ok = stopRequested || http.listen_after_bind();
+  http.Shutdown();
   runOver = true;
   return ok;
 }
@@ -153,10 +154,11 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   auto reader = EnsureDemoReader(site);
   if (!reader) return reader.error();
   LogTrust(site.settings.trustTokenProviders);
+  if (!site.settings.editorTestToken.empty() && !site.settings.development)
+    spdlog::warn("payments.editor_test_token is ignored: the site is not in development mode");
 
   auto& http = server->http;
-  const auto threads = static_cast<std::size_t>(site.settings.threads);
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  http.Start(site.settings.connections);
   http.set_payload_max_length(kMaxUploadBody + 64 * 1024);
   http.set_error_handler(httplib::Server::HandlerWithResponse(AnswerLibraryError));
   http.set_exception_handler(

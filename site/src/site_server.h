@@ -15,6 +15,7 @@
 #include <string>
 
 #include "database.h"
+#include "guarded_server.h"
 #include "site_context.h"
 #include "site_settings.h"
 
@@ -38,7 +39,7 @@ class SiteServer {
   Outcome<Done> Bind(int port, const std::string& publicUrl);
 
   std::unique_ptr<Database> db;
-  httplib::Server http;
+  GuardedServer http;
   std::string listenUrl;
   std::unique_ptr<SiteContext> context;
   std::atomic<bool> stopRequested{false};

@@ -105,6 +105,68 @@ Outcome<Done> ReadDemoReader(const toml::table& file, SiteSettings& s) {
   return Done{};
 }
 
+// A whole number in min..max, or the default when the key is missing.
+template <typename T>
+Outcome<Done> ReadNumber(const toml::node_view<const toml::node>& table, const char* section,
+                         const char* key, std::int64_t min, std::int64_t max, T& out) {
+  auto node = table[key];
+  if (!node) return Done{};
+  auto value = node.value<std::int64_t>();
+  if (!value || *value < min || *value > max)
+    return SettingsError(std::string(section) + "." + key + " must be a whole number in " +
+                         std::to_string(min) + ".." + std::to_string(max));
+  if constexpr (std::is_arithmetic_v<T>) {
+    out = static_cast<T>(*value);
+  } else {
+    out = T(*value);
+  }
+  return Done{};
+}
+
+Outcome<Done> ReadServer(const toml::table& file, SiteSettings& s) {
+  auto server = file["server"];
+  std::optional<bool> development = server["development"].value<bool>();
+  if (auto env = Env("PELKO_SITE_DEVELOPMENT")) {
+    development = ParseBool(*env);
+    if (!development) return SettingsError("PELKO_SITE_DEVELOPMENT must be true or false");
+  }
+  s.development = development.value_or(false);
+  s.publicUrl = server["public_url"].value_or(std::string());
+  while (!s.publicUrl.empty() && s.publicUrl.back() == '/') s.publicUrl.pop_back();
+  s.uploadsDir = server["uploads_dir"].value_or(std::string());
+  auto& c = s.connections;
+  std::int64_t headerSeconds = c.headerTimeout.count() / 1000;
+  std::int64_t requestSeconds = c.requestTimeout.count() / 1000;
+  for (auto read :
+       {ReadNumber(server, "server", "threads", 1, 256, c.workers),
+        ReadNumber(server, "server", "connections_per_address", 1, 100000, c.connectionsPerAddress),
+        ReadNumber(server, "server", "header_timeout_seconds", 1, 3600, headerSeconds),
+        ReadNumber(server, "server", "request_timeout_seconds", 1, 3600, requestSeconds)}) {
+    if (!read) return read;
+  }
+  c.headerTimeout = std::chrono::seconds(headerSeconds);
+  c.requestTimeout = std::chrono::seconds(requestSeconds);
+  return Done{};
+}
+
+Outcome<Done> ReadLimits(const toml::table& file, SiteSettings& s) {
+  auto limits = file["limits"];
+  auto& r = s.rates;
+  constexpr std::int64_t kMany = 1'000'000;
+  for (auto read :
+       {ReadNumber(limits, "limits", "sign_ups_per_minute", 0, kMany, r.signUpsPerMinute),
+        ReadNumber(limits, "limits", "sign_ins_per_minute", 0, kMany, r.signInsPerMinute),
+        ReadNumber(limits, "limits", "provider_sign_ins_per_minute", 0, kMany,
+                   r.providerSignInsPerMinute),
+        ReadNumber(limits, "limits", "free_failed_sign_ins", 0, kMany, r.freeFailedSignIns),
+        ReadNumber(limits, "limits", "first_sign_in_delay_seconds", 0, 86400, r.firstSignInDelay),
+        ReadNumber(limits, "limits", "longest_sign_in_delay_seconds", 0, 86400,
+                   r.longestSignInDelay)}) {
+    if (!read) return read;
+  }
+  return Done{};
+}
+
 }  // namespace
 
 Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
@@ -121,7 +183,7 @@ Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
     }
   }
   SiteSettings s;
-  for (auto* read : {&ReadAuth, &ReadPayments, &ReadDemoReader}) {
+  for (auto* read : {&ReadAuth, &ReadPayments, &ReadDemoReader, &ReadServer, &ReadLimits}) {
     auto ok = read(file, s);
     if (!ok) {
       SiteError error = ok.error();
@@ -129,12 +191,6 @@ Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
       return error;
     }
   }
-  auto server = file["server"];
-  s.publicUrl = server["public_url"].value_or(std::string());
-  while (!s.publicUrl.empty() && s.publicUrl.back() == '/') s.publicUrl.pop_back();
-  s.uploadsDir = server["uploads_dir"].value_or(std::string());
-  s.threads = server["threads"].value_or(s.threads);
-  if (s.threads < 1 || s.threads > 256) return SettingsError("server.threads must be 1..256");
   return s;
 }
 

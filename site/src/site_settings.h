@@ -8,7 +8,8 @@
 //   if (!settings) { std::cerr << settings.error().message; return 2; }
 //
 // Environment: PELKO_SITE_JWT_SECRET, PELKO_SITE_TOKEN, PELKO_SITE_TRUST_TOKEN_PROVIDERS
-// ("true"/"false"), PELKO_SITE_PAYMENTS_MODE ("approve"/"decline").
+// ("true"/"false"), PELKO_SITE_PAYMENTS_MODE ("approve"/"decline"), PELKO_SITE_DEVELOPMENT
+// ("true"/"false").
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "outcome.h"
+#include "site_limits.h"
 
 namespace pelko::site {
 
@@ -40,13 +42,18 @@ struct SiteSettings {
   PaymentsMode paymentsMode = PaymentsMode::Decline;
   std::vector<std::string> paymentCards;          // cards that get a token and pay
   std::vector<std::string> declinedPaymentCards;  // cards that get a token, then decline
-  std::string editorTestToken;                    // accepted as a card token, reusable
+  std::string editorTestToken;                    // accepted as a card token, reusable,
+                                                  // in development mode only
 
   std::optional<DemoReader> demoReader;
 
+  // server.development: a site for development and demos, where test shortcuts such as the
+  // editor's test token are honoured.
+  bool development = false;
   std::string publicUrl;   // empty: the address the site listens on
   std::string uploadsDir;  // empty: "<db file>.uploads"
-  int threads = 32;
+  ConnectionLimits connections;
+  RateLimits rates;
 };
 
 // `path` may be empty when everything comes from the environment.

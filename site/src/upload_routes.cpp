@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "http_answers.h"
+#include "reader_auth.h"
 #include "site_time.h"
 
 namespace pelko::site {
@@ -31,6 +32,8 @@ Outcome<Done> WriteAtomically(const std::filesystem::path& target, const std::st
 }
 
 void Upload(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  auto reader = RequestReader(site, req);
+  if (!reader) return AnswerError(res, reader.error());
   if (!req.is_multipart_form_data() || !req.has_file("image"))
     return AnswerError(res,
                        BadRequest("pelko_missing_image", "The form has no file field \"image\"."));

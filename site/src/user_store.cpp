@@ -51,6 +51,14 @@ Outcome<std::optional<UserRow>> UserStore::FindByEmail(std::string_view email) {
   return FindOne("user_email = ?1", email);
 }
 
+Outcome<std::optional<UserRow>> UserStore::FindById(std::int64_t id) {
+  std::optional<UserRow> found;
+  auto run = db.Run(std::string(kUserColumns) + "id = ?1", {id},
+                    [&](const SqlRow& row) { found = ReadUser(row); });
+  if (!run) return run.error();
+  return found;
+}
+
 Outcome<bool> UserStore::LoginTaken(std::string_view login) {
   auto found = FindOne("user_login = ?1", login);
   if (!found) return found.error();

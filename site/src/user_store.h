@@ -48,6 +48,7 @@ class UserStore {
 
   [[nodiscard]] Outcome<std::optional<UserRow>> FindByLoginOrEmail(std::string_view name);
   [[nodiscard]] Outcome<std::optional<UserRow>> FindByEmail(std::string_view email);
+  [[nodiscard]] Outcome<std::optional<UserRow>> FindById(std::int64_t id);
   [[nodiscard]] Outcome<bool> LoginTaken(std::string_view login);
   [[nodiscard]] Outcome<bool> EmailTaken(std::string_view email);
 

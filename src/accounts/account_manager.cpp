@@ -36,6 +36,10 @@ bool IsDevelopmentBuild() {
 void AccountManager::Awake() {
   Manager::Awake();
   ServiceManager::accountManagerPresent = [] { return AccountManager::Instance.Get() != nullptr; };
+  ServiceManager::readerToken = [] {
+    const AccountManager* account = AccountManager::Instance.Get();
+    return account && account->hasUserLogged ? account->currentUserToken : std::string();
+  };
 }
 
 void AccountManager::Start() {

@@ -13,6 +13,7 @@
 #include "platform/video/video_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
+#include "quests/quests_components.h"
 #include "services/services_components.h"
 #include "shell/shell_components.h"
 #include "ui/ui_components.h"
@@ -35,6 +36,7 @@ void RegisterAllComponents() {
   RegisterTrackerComponents();
   RegisterVideoComponents();
   RegisterArComponents();
+  RegisterQuestsComponents();
 }
 
 }  // namespace pelko

@@ -23,10 +23,7 @@ std::vector<ImageFile> WPPostView::GalleryImages(const std::vector<std::string>&
 
 int WPPostView::SectionId(const NavigateSectionsManager& sections) const {
   if (postViewSectionId >= 0) return postViewSectionId;
-  const auto& list = sections.navigationSections;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i].sectionObject.Get() == &gameObject()) return static_cast<int>(i);
-  }
+  if (const int id = sections.SectionIdOf(&gameObject()); id >= 0) return id;
   Log::Warning("Post view: no section of the navigation shows {}", gameObject().name());
   return -1;
 }

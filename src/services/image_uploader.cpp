@@ -62,8 +62,10 @@ Routine ImageUploader::UploadProcess() {
   } else if (currentImageBytes.empty()) {
     Log::Error("Upload not sent: there is no picture to send (take a screenshot first)");
   } else if (service) {
-    service->StartService(url, HttpMethod::Post, false, false, "", {}, {}, true, currentImageBytes,
-                          false, {}, false, {});
+    // The site stores uploads for signed-in readers only.
+    service->StartService(url, HttpMethod::Post, false, false, "",
+                          ServiceManager::ReaderAuthorization(), {}, true, currentImageBytes, false,
+                          {}, false, {});
     co_await WaitUntil([] {
       ServiceManager* runner = ServiceManager::Instance.Get();
       return !runner || runner->currentServiceState == ConsultServiceState::Success ||

@@ -6,7 +6,9 @@
 //
 // The endpoint `url` is a deployment setting (upload.url) unless the scene sets it; an
 // upload with no endpoint, or with no picture to send, is logged by name and ends as a
-// failed upload without contacting anyone. `ImageDownloader` is an empty behaviour.
+// failed upload without contacting anyone. The signed-in reader's access token goes along as
+// "Authorization: Bearer" (ServiceManager::ReaderAuthorization); the site refuses anonymous
+// uploads. `ImageDownloader` is an empty behaviour.
 //
 //   auto* uploader = ImageUploader::Instance.Get();
 //   uploader->OnImageUploadComplete.Add(this, &Share::OnUploaded);  // remove it first thing

@@ -46,9 +46,10 @@ void ReportFailure(std::string_view text) {
   Log::Warning("{}", text);
 }
 
-Result<fs::path> JsonFile(std::string_view folderUrl, std::string_view fileName) {
+Result<fs::path> JsonFile(std::string_view folderUrl, std::string_view fileName,
+                          AssetsFolderType where = AssetsFolderType::StreamingAssets) {
   const PlatformInfo& info = PlatformInfo::Current();
-  std::optional<fs::path> base = JsonDataFolder(info.platform, info.folders);
+  std::optional<fs::path> base = AssetsFolder(info.platform, where, info.folders);
   if (!base) {
     return Error{std::string(PlatformName(info.platform)) + " keeps no JSON data folder"};
   }
@@ -74,14 +75,18 @@ void SaveAndLoadManager::Start() {
 }
 
 void SaveAndLoadManager::SaveJson(std::string_view folderUrl, std::string_view fileUrl,
-                                  std::string json, bool createFolderIfNotExist) {
+                                  std::string json, bool createFolderIfNotExist,
+                                  AssetsFolderType where) {
   const bool savingDefaults = CurrentSaveAndLoadState == SaveAndLoadState::SavingDefaultData;
   if (!savingDefaults) CurrentSaveAndLoadState = SaveAndLoadState::Saving;
   currentFolderURL = "/" + std::string(folderUrl) + "/";
   currentFileURL = std::string(fileUrl) + ".json";
   currentJsonStringLoaded = std::move(json);
 
-  Result<fs::path> file = JsonFile(folderUrl, currentFileURL);
+  if (where == AssetsFolderType::Resources) {
+    return FailSave("SaveJson " + currentFileURL + ": the built-in resources are read-only");
+  }
+  Result<fs::path> file = JsonFile(folderUrl, currentFileURL, where);
   if (!file) return FailSave("SaveJson " + currentFileURL + ": " + file.error());
   const fs::path folder = file->parent_path();
   currentFolderURL = folder.string() + "/";
@@ -120,20 +125,25 @@ void SaveAndLoadManager::FailLoad(std::string_view consoleText, std::string_view
 void SaveAndLoadManager::LoadJson(std::string_view folderUrl, std::string_view fileUrl,
                                   AssetsFolderType assetsFolder) {
   useAssetsFolder = assetsFolder;
-  if (assetsFolder == AssetsFolderType::StreamingAssets) {
-    LoadJsonFromStreamingAssets(folderUrl, fileUrl);
-  } else {
+  if (assetsFolder == AssetsFolderType::Resources) {
     LoadJsonFromResources(folderUrl, fileUrl);
+  } else {
+    LoadJsonFromDataFile(folderUrl, fileUrl, assetsFolder);
   }
 }
 
 void SaveAndLoadManager::LoadJsonFromStreamingAssets(std::string_view folderUrl,
                                                      std::string_view fileUrl) {
+  LoadJsonFromDataFile(folderUrl, fileUrl, AssetsFolderType::StreamingAssets);
+}
+
+void SaveAndLoadManager::LoadJsonFromDataFile(std::string_view folderUrl, std::string_view fileUrl,
+                                              AssetsFolderType where) {
   CurrentSaveAndLoadState = SaveAndLoadState::Loading;
   currentFolderURL = "/" + std::string(folderUrl) + "/";
   currentFileURL = std::string(fileUrl) + ".json";
 
-  Result<fs::path> file = JsonFile(folderUrl, currentFileURL);
+  Result<fs::path> file = JsonFile(folderUrl, currentFileURL, where);
   if (!file) return FailLoad("Data Not Exist", "LoadJson " + currentFileURL + ": " + file.error());
   std::error_code error;
   if (!fs::is_regular_file(*file, error)) {

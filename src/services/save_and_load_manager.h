@@ -71,12 +71,18 @@ class SaveAndLoadManager : public Manager<SaveAndLoadManager> {
   bool useDebugLog = false;
   SaveImageToFolderCallback OnSaveImageToFolderCallback;
 
-  // JSON files: <data folder>/<folderUrl>/<fileUrl>.json.
+  // JSON files: <data folder>/<folderUrl>/<fileUrl>.json, or with `where` PersistentData
+  // the same under the persistent data folder, which every platform lets the app write
+  // (load those with LoadJson(..., PersistentData)). The resources are read-only: Fail.
   void SaveJson(std::string_view folderUrl, std::string_view fileUrl, std::string json,
-                bool createFolderIfNotExist);
+                bool createFolderIfNotExist,
+                AssetsFolderType where = AssetsFolderType::StreamingAssets);
   void LoadJson(std::string_view folderUrl, std::string_view fileUrl,
                 AssetsFolderType assetsFolder);
   void LoadJsonFromStreamingAssets(std::string_view folderUrl, std::string_view fileUrl);
+  // The data file in the folder of `where` (StreamingAssets or PersistentData).
+  void LoadJsonFromDataFile(std::string_view folderUrl, std::string_view fileUrl,
+                            AssetsFolderType where);
   // The built-in text resource <folderUrl>/<fileUrl> (any text extension).
   void LoadJsonFromResources(std::string_view folderUrl, std::string_view fileUrl);
   // Step routine: saves `currentJsonStringLoaded` (say, defaults just read from the

@@ -390,4 +390,10 @@ Routine ServiceManager::SendMailProcess() {
   Popup(mailFailAlertText, true);
 }
 
+ServiceHeaders ServiceManager::ReaderAuthorization() {
+  const std::string token = readerToken ? readerToken() : std::string();
+  if (token.empty()) return {};
+  return {{"Authorization", "Bearer " + token}};
+}
+
 }  // namespace pelko

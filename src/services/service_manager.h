@@ -125,6 +125,12 @@ class ServiceManager : public Manager<ServiceManager> {
   // account manager installs this probe; without one it counts as absent.
   static inline std::function<bool()> accountManagerPresent;
 
+  // The signed-in reader's access token, for requests that act for the reader (uploads,
+  // payments); empty when nobody is signed in. The account manager installs this source.
+  static inline std::function<std::string()> readerToken;
+  // {"Authorization": "Bearer <reader token>"} when a reader is signed in, else nothing.
+  [[nodiscard]] static ServiceHeaders ReaderAuthorization();
+
   // A GET of `path`.
   void StartService(const std::string& path, bool rootObjectContainer);
   // A POST of a JSON body with content type "application/json".

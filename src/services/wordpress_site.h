@@ -18,6 +18,10 @@
 //   /wp-json/PelkoRestApi/v1/GetAuthorsThumbnails      GET: array of thumbnails, or false
 //   payments site: base + "/" + wp-json/PelkoRestApi/v1/Books/RequestMPPayment
 //                                                      POST MercadoPagoPayment        payments
+//     header ServiceManager::ReaderAuthorization(): the payment is made by, and for, the
+//     signed-in reader (user_email must be hers); anonymous payments are refused
+//   /imageUpload                                       POST multipart "image",        services
+//     header ServiceManager::ReaderAuthorization()
 //
 // The base URLs (site.base_url, payments.base_url) and the sign-up token (site.user_token)
 // are settings with no built-in value: a missing one is an error naming the key.

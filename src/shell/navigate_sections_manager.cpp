@@ -156,4 +156,12 @@ Routine NavigateSectionsManager::ShowSectionProcess(int goToSection, bool isFrom
   if (GameObject* events = appEventSystem.Get()) events->SetActive(true);
 }
 
+int NavigateSectionsManager::SectionIdOf(const GameObject* sectionObject) const {
+  if (sectionObject == nullptr) return -1;
+  for (std::size_t i = 0; i < navigationSections.size(); ++i) {
+    if (navigationSections[i].sectionObject.Get() == sectionObject) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace pelko

@@ -72,6 +72,8 @@ class NavigateSectionsManager : public Manager<NavigateSectionsManager> {
   void OpenUrl(const std::string& url);
   void BackKeyboardAndMobileButton();
   void CheckCurrentSectionOnInit();
+  // The position of the section that shows `sectionObject`, or -1 when none does.
+  [[nodiscard]] int SectionIdOf(const GameObject* sectionObject) const;
 
  protected:
   void Start() override;

@@ -19,6 +19,7 @@ struct Received {
   std::string field;
   std::string fileName;
   std::string bytes;
+  std::string authorization;
 };
 
 struct ImageUploaderTest : ::testing::Test {
@@ -31,7 +32,8 @@ struct ImageUploaderTest : ::testing::Test {
   HttpTestServer server{[this](httplib::Server& s) {
     s.Post("/imageUpload", [this](const httplib::Request& req, httplib::Response& res) {
       for (const auto& [name, file] : req.files)
-        received.push_back({name, file.filename, file.content});
+        received.push_back(
+            {name, file.filename, file.content, req.get_header_value("Authorization")});
       res.set_content("ok", "text/plain");
     });
   }};
@@ -47,9 +49,14 @@ struct ImageUploaderTest : ::testing::Test {
     uploader->url = server.Url("/imageUpload");
     object.SetActive(true);
     uploader->OnImageUploadComplete.Add([this] { ++completions; });
+    ServiceManager::readerToken = [this] { return readerToken; };
     engine.Step(Engine::kDefaultStep);
   }
-  ~ImageUploaderTest() override { engine.DestroyImmediate(service.gameObject()); }
+  ~ImageUploaderTest() override {
+    ServiceManager::readerToken = nullptr;
+    engine.DestroyImmediate(service.gameObject());
+  }
+  std::string readerToken = "token-de-la-lectora";
 
   bool RunUntilUploadEnds(Log::Capture& log) {
     return scene.RunUntil(
@@ -71,12 +78,25 @@ TEST_F(ImageUploaderTest, ScreenshotArrivesAsTheImageFieldAndCompletionIsAnnounc
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].field, "image");
   EXPECT_EQ(received[0].fileName, "imageForShare.jpg");
+  EXPECT_EQ(received[0].authorization, "Bearer token-de-la-lectora");
   EXPECT_EQ(received[0].bytes.size(), uploader->currentImageBytes.size());
   Result<TexturePtr> picture = DecodeJpeg(uploader->currentImageBytes, "upload");
   ASSERT_TRUE(picture) << picture.error();
   EXPECT_EQ((*picture)->width(), 32);
   engine.RunFor(1.1);
   EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Complete);
+}
+
+TEST_F(ImageUploaderTest, WithNobodySignedInTheUploadCarriesNoAuthorization) {
+  readerToken.clear();
+  uploader->TakeScreenshot();
+  ASSERT_TRUE(engine.RunUntil(
+      [&] { return camera.currentScreenshotState == ScreenshotState::Complete; }, 5));
+  Log::Capture log;
+  uploader->StartUpload();
+  ASSERT_TRUE(RunUntilUploadEnds(log));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].authorization, "");
 }
 
 TEST_F(ImageUploaderTest, NothingToSendOrNowhereToSendItFailsWithoutContactingTheServer) {

@@ -101,6 +101,25 @@ struct SaveAndLoadTest : ::testing::Test {
   }
 };
 
+TEST_F(SaveAndLoadTest, ThePersistentDataFolderTakesJsonOnEveryPlatform) {
+  for (RuntimePlatform platform :
+       {RuntimePlatform::Android, RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXPlayer,
+        RuntimePlatform::OSXEditor, RuntimePlatform::LinuxEditor, RuntimePlatform::WebGLPlayer}) {
+    SCOPED_TRACE(std::string(PlatformName(platform)));
+    Use(platform);
+    store->SaveJson("leaderboard", "data", R"({"n":1})", true, AssetsFolderType::PersistentData);
+    EXPECT_EQ(store->CurrentSaveAndLoadState, SaveAndLoadState::Success);
+    EXPECT_EQ(ReadText(folders.persistentData / "leaderboard" / "data.json"), R"({"n":1})");
+    store->currentJsonStringLoaded.clear();
+    store->LoadJson("leaderboard", "data", AssetsFolderType::PersistentData);
+    EXPECT_EQ(store->currentJsonStringLoaded, R"({"n":1})");
+  }
+  // The built-in resources are read-only.
+  store->SaveJson("Json", "TestQuestionsJson", "{}", true, AssetsFolderType::Resources);
+  EXPECT_EQ(store->CurrentSaveAndLoadState, SaveAndLoadState::Fail);
+  EXPECT_FALSE(fs::exists(folders.resources));
+}
+
 TEST_F(SaveAndLoadTest, JsonRoundTripsInEachPlatformsDataFolder) {
   struct Row {
     RuntimePlatform platform;

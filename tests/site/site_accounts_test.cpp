@@ -118,6 +118,9 @@ TEST(SiteAccounts, UserCreationIsRefusedWithoutTheSiteTokenOrWithBadBodiesAndCha
   };
   auto badMeta = SignUp("bruno", "bruno@example.com");
   badMeta["meta"].as_object()["phone"] = "no es una lista";
+  auto longMeta = SignUp("bruno", "bruno@example.com");
+  longMeta["meta"].as_object()["city"] = json::array{"Rosario", std::string(251, 'c')};
+  const std::string longest(250, 'n');
   const std::vector<Case> cases{
       {"no token", {}, sign(SignUp("bruno", "bruno@example.com")), 401, "rest_cannot_create_user"},
       {"wrong token",
@@ -136,6 +139,15 @@ TEST(SiteAccounts, UserCreationIsRefusedWithoutTheSiteTokenOrWithBadBodiesAndCha
       {"not an e-mail", kSiteToken, with("email", "bruno"), 400, "rest_invalid_param"},
       {"malformed JSON", kSiteToken, R"({"username": "bruno", )", 400, "rest_invalid_json"},
       {"array body", kSiteToken, "[1,2]", 400, "rest_invalid_param"},
+      {"user name with a leading space", kSiteToken, sign(SignUp(" ana", "otra@example.com")), 400,
+       "invalid_username"},
+      {"user name with a trailing space", kSiteToken, sign(SignUp("bruno ", "bruno@example.com")),
+       400, "invalid_username"},
+      {"user name of blanks", kSiteToken, sign(SignUp("   ", "bruno@example.com")), 400,
+       "invalid_username"},
+      {"a meta value too long", kSiteToken, sign(longMeta), 400, "rest_invalid_param"},
+      {"a name too long", kSiteToken, with("first_name", json::string(longest + "ñ")), 400,
+       "rest_invalid_param"},
       {"oversized body", kSiteToken, with("name", json::string(std::string(70 * 1024, 'x'))), 400,
        "pelko_body_too_large"},
   };
@@ -153,6 +165,38 @@ TEST(SiteAccounts, UserCreationIsRefusedWithoutTheSiteTokenOrWithBadBodiesAndCha
   ASSERT_TRUE(check);
   EXPECT_EQ(ParseJson(check->body), (json::value{{"username", "false"}, {"email", "false"}}))
       << "no refused request created an account";
+
+  // The limit counts characters, not bytes: 250 of them, accents included, still fit.
+  auto accented = SignUp("carla", "carla@example.com");
+  accented["first_name"] = std::string(250, 'n');
+  accented["last_name"] = [] {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += "ñ";
+    return text;
+  }();
+  auto fits = PostJson(client, "/wp-json/wp/v2/users", accented, kSiteToken);
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->status, 201) << fits->body;
+}
+
+TEST(SiteAccounts, NamesAreLookedUpWithoutTheirSurroundingSpaceAndLetterCase) {
+  SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  for (const char* name : {" lectora", "lectora ", "LECTORA", " Lectora\t"}) {
+    auto check = PostJson(client, "/wp-json/PelkoRestApi/v1/checkusernameandemail",
+                          {{"username", name}, {"email", ""}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(ParseJson(check->body).at("username"), "true") << "'" << name << "'";
+    auto signIn = PostJson(client, "/wp-json/jwt-auth/v1/token",
+                           {{"username", name}, {"password", "Lectura-2024"}});
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->status, 200) << "'" << name << "': " << signIn->body;
+  }
+  auto blank = PostJson(client, "/wp-json/jwt-auth/v1/token",
+                        {{"username", "  "}, {"password", "Lectura-2024"}});
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(ParseJson(blank->body).at("code"), "[jwt_auth] empty_username");
 }
 
 TEST(SiteAccounts, ExistenceCheckAnswersTrueForEachTakenValue) {
@@ -256,6 +300,12 @@ TEST(SiteAccounts, TokenProviderSignInRefusesBadFlagsAndUntrustedSites) {
         {"flag 2", TokenSignIn("a@example.com", 2, 0, 0)},
         {"flag as text", asText},
         {"no e-mail", TokenSignIn("", 1, 0, 0)},
+        {"first name too long",
+         [] {
+           auto body = TokenSignIn("a@example.com", 1, 0, 0);
+           body["firstName"] = std::string(60000, 'x');
+           return body;
+         }()},
     };
     for (const auto& c : cases) {
       auto answer = PostJson(client, path, c.body);

@@ -29,9 +29,13 @@ std::int64_t CountRows(const std::filesystem::path& db, const char* table) {
 }
 
 TEST(SiteLoad, FiftyParallelClientsForTenSecondsLoseNoWrite) {
-  SiteProcess site(SiteOptions{std::nullopt, false, {}});
-  ASSERT_TRUE(site.Started()) << site.Log();
   constexpr int kClients = 50;
+  // One address opens all the connections, and every client signs in and signs up at will.
+  std::string settings = TestSettings();
+  settings.replace(settings.find("[server]\n"), 9, "[server]\nconnections_per_address = 1000\n");
+  settings += "[limits]\nsign_ups_per_minute = 0\nsign_ins_per_minute = 0\n";
+  SiteProcess site(SiteOptions{settings, false, {}});
+  ASSERT_TRUE(site.Started()) << site.Log();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::atomic<int> users{0}, uploads{0}, failures{0};
   std::vector<std::string> firstFailure(kClients);
@@ -41,6 +45,7 @@ TEST(SiteLoad, FiftyParallelClientsForTenSecondsLoseNoWrite) {
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       auto client = site.Client();
+      const std::string token = DemoReaderToken(client);
       for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
         const bool createsUser = (i + c) % 2 == 0;
         const std::string name = "carga-" + std::to_string(c) + "-" + std::to_string(i);
@@ -50,8 +55,9 @@ TEST(SiteLoad, FiftyParallelClientsForTenSecondsLoseNoWrite) {
                       client, "/wp-json/wp/v2/users",
                       {{"username", name}, {"email", name + "@example.com"}, {"password", "p"}},
                       {{"Authorization", std::string("Bearer ") + kTestSiteToken}})
-                : client.Post("/imageUpload", httplib::MultipartFormDataItems{
-                                                  {"image", jpeg, "a.jpg", "image/jpeg"}});
+                : client.Post(
+                      "/imageUpload", BearerHeader(token),
+                      httplib::MultipartFormDataItems{{"image", jpeg, "a.jpg", "image/jpeg"}});
         const int expected = createsUser ? 201 : 200;
         if (answer && answer->status == expected) {
           ++(createsUser ? users : uploads);

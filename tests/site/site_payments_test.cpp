@@ -34,7 +34,8 @@ json::object Payment(const std::string& token, int amount = 10) {
 }
 
 std::string Pay(httplib::Client& client, const json::value& body) {
-  auto answer = PostJson(client, "/wp-json/PelkoRestApi/v1/Books/RequestMPPayment", body);
+  auto answer = PostJson(client, "/wp-json/PelkoRestApi/v1/Books/RequestMPPayment", body,
+                         BearerHeader(DemoReaderToken(client)));
   if (!answer) return "(no answer)";
   return std::to_string(answer->status) + " " + answer->body;
 }
@@ -87,8 +88,9 @@ TEST(SitePayments, ATokenPaysOnceAndDeclinedCardsOrBadPaymentsAnswerFail) {
   auto wrongType = Payment(token);
   wrongType["transaction_amount"] = "10";
   EXPECT_EQ(Pay(client, wrongType).substr(0, 4), "400 ");
-  auto malformed = client.Post("/wp-json/PelkoRestApi/v1/Books/RequestMPPayment",
-                               "{\"token\":", "application/json");
+  auto malformed =
+      client.Post("/wp-json/PelkoRestApi/v1/Books/RequestMPPayment",
+                  BearerHeader(DemoReaderToken(client)), "{\"token\":", "application/json");
   ASSERT_TRUE(malformed);
   EXPECT_EQ(malformed->status, 400);
   EXPECT_EQ(ParseJson(malformed->body).at("code"), "rest_invalid_json");
@@ -100,6 +102,40 @@ TEST(SitePayments, DeclineModeRefusesEveryPayment) {
   auto client = site.Client();
   EXPECT_EQ(Pay(client, Payment(CardToken(client, CardQuery(kPayingCard)))), "200 fail");
   EXPECT_EQ(Pay(client, Payment(kTestEditorToken)), "200 fail");
+}
+
+TEST(SitePayments, AReaderPaysOnlyForHerOwnAccountAndOnlyWhenSignedIn) {
+  SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  auto forSomeoneElse = Payment(kTestEditorToken);
+  forSomeoneElse["user_email"] = "otra@example.com";
+  auto answer = PostJson(client, "/wp-json/PelkoRestApi/v1/Books/RequestMPPayment", forSomeoneElse,
+                         BearerHeader(DemoReaderToken(client)));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 403) << answer->body;
+  EXPECT_EQ(ParseJson(answer->body).at("code"), "pelko_payment_not_yours");
+
+  auto anonymous = PostJson(client, "/wp-json/PelkoRestApi/v1/Books/RequestMPPayment",
+                            Payment(kTestEditorToken));
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->status, 401) << anonymous->body;
+
+  auto ownCase = Payment(kTestEditorToken);
+  ownCase["user_email"] = "LECTORA@pelko.example";
+  EXPECT_NE(Pay(client, ownCase), "200 fail") << "addresses compare without letter case";
+}
+
+TEST(SitePayments, TheEditorTestTokenPaysOnlyOnADevelopmentSite) {
+  std::string settings = TestSettings();
+  settings.replace(settings.find("development = true"), 18, "development = false");
+  SiteProcess site(SiteOptions{settings, false, {}});
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  EXPECT_EQ(Pay(client, Payment(kTestEditorToken)), "200 fail");
+  EXPECT_NE(site.Log().find("editor_test_token is ignored"), std::string::npos) << site.Log();
+  const std::string token = CardToken(client, CardQuery(kPayingCard));
+  EXPECT_NE(Pay(client, Payment(token)), "200 fail") << "real card tokens still pay";
 }
 
 }  // namespace

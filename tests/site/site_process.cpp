@@ -104,6 +104,25 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
+std::string Base64UrlEncode(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  for (auto& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  return out;
+}
+
+std::string HmacSha256(const std::string& secret, const std::string& input) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int macLength = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(input.data()), input.size(), mac, &macLength);
+  return std::string(reinterpret_cast<const char*>(mac), macLength);
+}
+
 std::string Base64UrlDecode(std::string text) {
   for (auto& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
   while (text.size() % 4) text += '=';
@@ -131,6 +150,7 @@ std::string TestSettings(bool trustTokenProviders, const char* paymentsMode) {
     << "cards = [\"" << kPayingCard << "\"]\n"
     << "declined_cards = [\"" << kDecliningCard << "\"]\n"
     << "editor_test_token = \"" << kTestEditorToken << "\"\n"
+    << "[server]\ndevelopment = true\n"
     << "[demo_reader]\n"
     << "username = \"lectora\"\nemail = \"lectora@pelko.example\"\n"
     << "password = \"Lectura-2024\"\nfirst_name = \"Lucía\"\nlast_name = \"Lectora\"\n";
@@ -210,13 +230,7 @@ std::optional<std::string> VerifiedJwtUserId(const std::string& token, const std
   auto secondDot = token.find('.', firstDot + 1);
   if (firstDot == std::string::npos || secondDot == std::string::npos) return std::nullopt;
   const std::string signingInput = token.substr(0, secondDot);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int macLength = 0;
-  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-       reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), mac,
-       &macLength);
-  if (Base64UrlDecode(token.substr(secondDot + 1)) !=
-      std::string(reinterpret_cast<const char*>(mac), macLength))
+  if (Base64UrlDecode(token.substr(secondDot + 1)) != HmacSha256(secret, signingInput))
     return std::nullopt;
   auto header = ParseJson(Base64UrlDecode(token.substr(0, firstDot)));
   auto payload = ParseJson(Base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1)));
@@ -226,6 +240,25 @@ std::optional<std::string> VerifiedJwtUserId(const std::string& token, const std
   const auto* id = payload.as_object().if_contains("data");
   if (!id || !id->is_object()) return std::nullopt;
   return std::string(id->at("user").at("id").as_string());
+}
+
+std::string DemoReaderToken(httplib::Client& client) {
+  auto answer = PostJson(client, "/wp-json/jwt-auth/v1/token",
+                         {{"username", "lectora"}, {"password", "Lectura-2024"}});
+  if (!answer || answer->status != 200) return {};
+  auto body = ParseJson(answer->body);
+  const auto* token = body.is_object() ? body.as_object().if_contains("token") : nullptr;
+  return token && token->is_string() ? std::string(token->get_string()) : std::string();
+}
+
+httplib::Headers BearerHeader(const std::string& token) {
+  return {{"Authorization", "Bearer " + token}};
+}
+
+std::string SignTestJwt(const boost::json::object& payload, const std::string& secret) {
+  const std::string signingInput = Base64UrlEncode(R"({"typ":"JWT","alg":"HS256"})") + "." +
+                                   Base64UrlEncode(boost::json::serialize(payload));
+  return signingInput + "." + Base64UrlEncode(HmacSha256(secret, signingInput));
 }
 
 }  // namespace pelko::site::testing

@@ -69,6 +69,13 @@ httplib::Result PostJson(httplib::Client& client, const std::string& path,
                          const boost::json::value& body, const httplib::Headers& headers = {});
 boost::json::value ParseJson(const std::string& text);
 
+// An access token for the demo reader (lectora), or "" when sign-in failed.
+std::string DemoReaderToken(httplib::Client& client);
+// "Authorization: Bearer <token>".
+httplib::Headers BearerHeader(const std::string& token);
+// A token with `payload` signed HS256 under `secret`, as the site would sign it.
+std::string SignTestJwt(const boost::json::object& payload, const std::string& secret);
+
 // The user id in a token the site issued, when its HS256 signature checks under `secret`.
 std::optional<std::string> VerifiedJwtUserId(const std::string& token, const std::string& secret);
 

@@ -50,7 +50,9 @@ Result<Bytes> ReadOpen(int fd, const fs::path& path, std::uintmax_t maxBytes) {
 
 template <typename Bytes>
 Result<Bytes> ReadWhole(const fs::path& path, std::uintmax_t maxBytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO (or a device) put where a file should be must not hang;
+  // ReadOpen then refuses anything but a regular file, where the flag changes nothing.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return Error{Explain("cannot open", path, errno)};
   return ReadOpen<Bytes>(fd.get(), path, maxBytes);
 }

@@ -20,7 +20,8 @@
 
 namespace pelko {
 
-// Whole files; a file larger than `maxBytes` is refused before it is read.
+// Whole files; a file larger than `maxBytes`, or anything but a regular file (a FIFO, a
+// device, a folder), is refused before it is read, and never waited on.
 inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
 [[nodiscard]] Result<std::string> ReadTextFile(const std::filesystem::path& path,
                                                std::uintmax_t maxBytes = kNoSizeLimit);

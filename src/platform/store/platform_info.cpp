@@ -146,6 +146,7 @@ std::optional<fs::path> ImageFolder(RuntimePlatform platform, const AppFolders& 
 std::optional<fs::path> AssetsFolder(RuntimePlatform platform, AssetsFolderType type,
                                      const AppFolders& folders) {
   if (type == AssetsFolderType::Resources) return folders.resources;
+  if (type == AssetsFolderType::PersistentData) return folders.persistentData;
   return JsonDataFolder(platform, folders);
 }
 

@@ -58,9 +58,11 @@ enum class RuntimePlatform {
 BOOST_DESCRIBE_ENUM(RuntimePlatform, LinuxPlayer, LinuxEditor, WindowsPlayer, WindowsEditor,
                     OSXPlayer, OSXEditor, Android, IPhonePlayer, WebGLPlayer)
 
-// Where a load reads from: the built-in read-only resources, or the platform's data folder.
-enum class AssetsFolderType { Resources = 0, StreamingAssets = 1 };
-BOOST_DESCRIBE_ENUM(AssetsFolderType, Resources, StreamingAssets)
+// Where a load reads from: the built-in read-only resources, the platform's data folder, or
+// the app's persistent data folder, which every platform lets the app write (the reader's
+// own records: scores, progress).
+enum class AssetsFolderType { Resources = 0, StreamingAssets = 1, PersistentData = 2 };
+BOOST_DESCRIBE_ENUM(AssetsFolderType, Resources, StreamingAssets, PersistentData)
 
 [[nodiscard]] std::string_view PlatformName(RuntimePlatform platform);
 // By name, ignoring case ("android", "IPhonePlayer"); none for an unknown name.
@@ -89,7 +91,8 @@ struct AppFolders {
 // Base of the album folders (none: the platform keeps no albums).
 [[nodiscard]] std::optional<std::filesystem::path> ImageFolder(RuntimePlatform platform,
                                                                const AppFolders& folders);
-// Resources: the built-in resources; StreamingAssets: the JSON data folder.
+// Resources: the built-in resources; StreamingAssets: the JSON data folder; PersistentData:
+// the persistent data folder on every platform.
 [[nodiscard]] std::optional<std::filesystem::path> AssetsFolder(RuntimePlatform platform,
                                                                 AssetsFolderType type,
                                                                 const AppFolders& folders);

@@ -63,12 +63,10 @@ void Preferences::Load() {
   RemoveStaleTemporaries(file_);
   std::error_code missing;
   if (!fs::exists(file_, missing)) return;
+  // A file that cannot be read (too large, not a regular file...) is damaged like one that
+  // does not parse: kept aside, so the next save does not overwrite it.
   Result<std::string> text = ReadTextFile(file_, kMaxFileBytes);
-  if (!text) {
-    Log::Error("preferences: {}; starting without the saved values", text.error());
-    return;
-  }
-  Result<json::value> root = ParseJsonText(*text);
+  Result<json::value> root = text ? ParseJsonText(*text) : Result<json::value>(text.failure());
   const json::object* entries = root ? root->if_object() : nullptr;
   if (!entries) {
     const std::string why = root ? "not a JSON object" : root.error();

@@ -33,24 +33,30 @@ std::string Explain(std::string_view what, const fs::path& path, int error) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(error);
 }
 
+// What stands at the secrets file's path.
+struct PrivateFile {
+  enum class Kind { Missing, Text, NotAFile } kind = Kind::Missing;
+  std::string text;
+};
+
 // Reads the file only if it is a regular file of ours (never through a symlink), and
-// tightens its mode if someone loosened it.
-Result<std::optional<std::string>> ReadPrivateFile(const fs::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return std::optional<std::string>();
+// tightens its mode if someone loosened it. A FIFO or device in its place is reported, never
+// waited on (O_NONBLOCK), so that it can be set aside like a damaged file.
+Result<PrivateFile> ReadPrivateFile(const fs::path& file) {
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!fd && errno == ENOENT) return PrivateFile{};
   if (!fd) return Fail(Explain("cannot open", file, errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Fail(Explain("cannot stat", file, errno));
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-    return Fail("refusing " + file.string() + ": not a regular file of this user");
-  }
+  if (info.st_uid != ::geteuid()) return Fail("refusing " + file.string() + ": not this user's");
+  if (!S_ISREG(info.st_mode)) return PrivateFile{PrivateFile::Kind::NotAFile, {}};
   if ((info.st_mode & 077) != 0) {
     Log::Warning("secrets file {} was readable by others; made owner-only", file.string());
     if (::fchmod(fd.get(), 0600) != 0) return Fail(Explain("cannot protect", file, errno));
   }
   Result<std::string> text = ReadTextFrom(fd.get(), file, kMaxFileBytes);
   if (!text) return text.failure();
-  return std::optional<std::string>(std::move(*text));
+  return PrivateFile{PrivateFile::Kind::Text, std::move(*text)};
 }
 
 }  // namespace
@@ -98,11 +104,12 @@ Status FileSecretStore::PrepareFolder() {
 }
 
 Result<FileSecretStore::Values> FileSecretStore::Read(bool setAsideIfDamaged) {
-  Result<std::optional<std::string>> text = ReadPrivateFile(file_);
-  if (!text) return text.failure();
+  Result<PrivateFile> read = ReadPrivateFile(file_);
+  if (!read) return read.failure();
   Values values;
-  if (!*text) return values;
-  Result<json::value> root = ParseJsonText(**text);
+  if (read->kind == PrivateFile::Kind::Missing) return values;
+  Result<json::value> root =
+      read->kind == PrivateFile::Kind::Text ? ParseJsonText(read->text) : Fail("not a file");
   const json::object* object = root ? root->if_object() : nullptr;
   if (!object) {
     const std::string damaged = "secrets file " + file_.string() + " is damaged";

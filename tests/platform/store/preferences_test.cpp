@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -102,6 +103,28 @@ TEST(Preferences, DamagedFileIsReportedKeptAsideAndTheStoreStillWorks) {
     std::ofstream(file) << content;
     Log::Capture log;
     Preferences prefs(temp.path());
+    EXPECT_FALSE(prefs.HasKey("session"));
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_EQ(CountNamesStartingWith(temp.path(), "preferences.json.damaged-"), 1);
+    prefs.SetInt("after", 1);
+    EXPECT_EQ(Preferences(temp.path()).GetInt("after"), 1);
+  }
+}
+
+TEST(Preferences, AFifoOrAFileOverTheSizeLimitIsKeptAsideLikeADamagedFile) {
+  const std::function<void(const fs::path&)> makers[] = {
+      [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+      [](const fs::path& file) {
+        std::ofstream(file) << R"({"session":{"string":"old"}})";
+        fs::resize_file(file, (std::uintmax_t{16} << 20) + 1);  // sparse: costs no disk
+      },
+  };
+  for (const auto& make : makers) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "preferences.json";
+    make(file);
+    Log::Capture log;
+    Preferences prefs(temp.path());  // a blocking open of the FIFO would wait here for ever
     EXPECT_FALSE(prefs.HasKey("session"));
     EXPECT_TRUE(log.Contains("damaged"));
     EXPECT_EQ(CountNamesStartingWith(temp.path(), "preferences.json.damaged-"), 1);

@@ -118,6 +118,26 @@ TEST(FileSecretStore, ALooseFileIsTightenedAndADamagedOneKeptAside) {
   EXPECT_EQ(asideCount, 1);
 }
 
+TEST(FileSecretStore, AFifoInPlaceOfTheFileIsNeverWaitedOnAndIsKeptAside) {
+  TempFolder temp;
+  const fs::path folder = temp.path() / "secrets";
+  FileSecretStore store(folder);
+  ASSERT_TRUE(store.Set("a", "1"));
+  fs::remove(folder / "secrets.json");
+  ASSERT_EQ(::mkfifo((folder / "secrets.json").c_str(), 0600), 0);
+  EXPECT_FALSE(store.Get("a"));  // a blocking open would wait here for a writer for ever
+  ASSERT_TRUE(store.Set("b", "2"));
+  EXPECT_EQ(Read(store, "b"), "2");
+  int aside = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("secrets.json.damaged-")) {
+      ++aside;
+      EXPECT_TRUE(entry.is_fifo());
+    }
+  }
+  EXPECT_EQ(aside, 1);
+}
+
 TEST(SecretStore, OpenChoosesTheBackendAndSaysOnceWhenNoKeyringAnswers) {
   TempFolder temp;
   AppFolders folders;

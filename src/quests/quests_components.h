@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pelko {
+
+// Registers the quests and quizzes components (quests, views, quiz, timers, leaderboard)
+// for scenes.
+void RegisterQuestsComponents();
+
+}  // namespace pelko
