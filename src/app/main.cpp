@@ -46,10 +46,12 @@ int main(int argc, char** argv) {
   std::string sceneFile;
   std::string outDir = "out/tour";
   pelko::AppOptions options;
+  app.set_version_flag("--version", std::string("pelko ") + PELKO_VERSION);
   app.add_flag("--headless", options.headless, "run without a window");
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");
   app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
-  app.add_flag("--show-settings", showSettings, "print the settings (secrets masked) and exit");
+  app.add_flag("--show-settings", showSettings,
+               "print every setting with its meaning and default (secrets masked) and exit");
   app.add_option("--tour", tourFile, "play a scripted tour (docs/tours.md) and exit");
   app.add_option("--scene", sceneFile, "the scene file to start with");
   app.add_option("--out", outDir, "where a tour writes its captures")->capture_default_str();

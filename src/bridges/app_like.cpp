@@ -4,9 +4,9 @@
 
 #include "accounts/parental_protection_manager.h"
 #include "platform/engine/log.h"
-#include "platform/native/url_opener.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "shell/open_url_with_notice.h"
 
 namespace pelko {
 
@@ -51,7 +51,7 @@ void AppLike::OpenUrl() {
     Log::Error("AppLike on '{}': no store address ({} is not set)", gameObject().name(), key);
     return;
   }
-  if (Status opened = UrlOpener::Open(url); !opened) {
+  if (Status opened = OpenUrlWithNotice(url); !opened) {
     Log::Warning("AppLike on '{}': {}", gameObject().name(), opened.error());
   }
 }

@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "platform/engine/log.h"
-#include "platform/native/url_opener.h"
 #include "platform/store/settings.h"
 #include "platform/widgets/button.h"
 #include "shell/message_box_manager.h"
+#include "shell/open_url_with_notice.h"
 
 namespace pelko {
 
@@ -104,7 +104,7 @@ void OpenLink::OpenNow(Kind kind) const {
                kind == Kind::Whatsapp ? " (links.whatsapp_base_url is not set)" : "");
     return;
   }
-  if (Status opened = UrlOpener::Open(address); !opened) {
+  if (Status opened = OpenUrlWithNotice(address); !opened) {
     Log::Warning("OpenLink on '{}': {}", gameObject().name(), opened.error());
   }
 }

@@ -4,10 +4,10 @@
 #include "bridges/share_with_notice.h"
 #include "content/o_slideshow.h"
 #include "platform/engine/log.h"
-#include "platform/native/url_opener.h"
 #include "services/save_and_load_manager.h"
 #include "shell/debug_log_manager.h"
 #include "shell/message_box_manager.h"
+#include "shell/open_url_with_notice.h"
 
 // What the reader can do with the slide in view: delete it (album photos, after a
 // confirmation), share it, and open its social links.
@@ -96,7 +96,7 @@ void OSlideshow::SetSocialUrls_Start() {
 }
 
 void OSlideshow::GoToUrl(const std::string& url) {
-  if (Status opened = UrlOpener::Open(url); !opened) {
+  if (Status opened = OpenUrlWithNotice(url); !opened) {
     Log::Warning("Could not open a slide link: {}", opened.error());
   }
 }

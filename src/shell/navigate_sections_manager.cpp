@@ -2,10 +2,10 @@
 
 #include "platform/anim/animator.h"
 #include "platform/input/input.h"
-#include "platform/native/url_opener.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/toggle.h"
 #include "shell/navigate_section_controls.h"
+#include "shell/open_url_with_notice.h"
 #include "ui/auto_text_writer.h"
 
 namespace pelko {
@@ -85,7 +85,7 @@ void NavigateSectionsManager::HistoryBack() {
 }
 
 void NavigateSectionsManager::OpenUrl(const std::string& url) {
-  if (!url.empty()) (void)UrlOpener::Open(url);
+  if (!url.empty()) (void)OpenUrlWithNotice(url);
 }
 
 Routine NavigateSectionsManager::ShowSectionProcess(int goToSection, bool isFromHistory) {

@@ -20,6 +20,11 @@ std::vector<std::string>& Allowed() {
   return schemes;
 }
 
+std::string& HandlerProgram() {
+  static std::string program = "xdg-open";
+  return program;
+}
+
 UrlOpener::Recorder*& ActiveRecorder() {
   static UrlOpener::Recorder* recorder = nullptr;
   return recorder;
@@ -69,14 +74,23 @@ UrlOpener::Recorder::~Recorder() {
   ActiveRecorder() = nullptr;
 }
 
-Status UrlOpener::Open(const std::string& url) {
+void UrlOpener::SetHandlerProgram(std::string program) {
+  HandlerProgram() = std::move(program);
+}
+
+bool UrlOpener::IsAllowed(const std::string& url) {
   const std::string scheme = SchemeOf(url);
   const auto& allowed = Allowed();
   const bool controlChars = std::any_of(url.begin(), url.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
-  if (scheme.empty() || scheme == "file" || controlChars ||
-      std::find(allowed.begin(), allowed.end(), scheme) == allowed.end()) {
+  return !scheme.empty() && scheme != "file" && !controlChars &&
+         std::find(allowed.begin(), allowed.end(), scheme) != allowed.end();
+}
+
+Status UrlOpener::Open(const std::string& url) {
+  const std::string scheme = SchemeOf(url);
+  if (!IsAllowed(url)) {
     Log::Warning("Refused to open an address with scheme '{}'", scheme);
     return Fail("address scheme not allowed: '" + scheme + "'");
   }
@@ -100,13 +114,14 @@ Status UrlOpener::Launch(const std::string& url, const std::string& scheme) {
   }
   // xdg-open with the address as its only argument; "--" is not understood by xdg-open,
   // so an address can never start with '-' here: it starts with an allowed scheme.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  const std::string& program = HandlerProgram();
+  const char* argv[] = {program.c_str(), url.c_str(), nullptr};
   pid_t pid = 0;
-  const int spawned =
-      posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, nullptr,
+                                   const_cast<char* const*>(argv), environ);
   if (spawned != 0) {
-    Log::Warning("Could not start the system's address handler (xdg-open)");
-    return Fail("xdg-open could not be started");
+    Log::Warning("Could not start the system's address handler ({})", program);
+    return Fail(program + " could not be started");
   }
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap it, never a zombie
   Log::Info("Opened an address with scheme '{}'", scheme);

@@ -21,7 +21,14 @@ class UrlOpener {
   static const std::vector<std::string>& AllowedSchemes();
   static void SetAllowedSchemes(std::vector<std::string> schemes);
 
+  // Whether Open would hand this address to the handler (scheme allowed, no control
+  // characters, never a file address).
+  [[nodiscard]] static bool IsAllowed(const std::string& url);
   static Status Open(const std::string& url);
+
+  // The program that opens addresses, found on PATH (default "xdg-open"). Tests name one
+  // that does not exist to see what happens on a machine without it.
+  static void SetHandlerProgram(std::string program);
 
   // Shows an existing local folder in the file manager, as a file:// address. The only way
   // a file address is opened: Open keeps refusing the "file" scheme, so an address that

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/media/texture_io.h"
 #include "platform/screen/sdl_handles.h"
+#include "platform/store/platform_info.h"
 
 namespace pelko {
 
@@ -103,6 +106,31 @@ struct WindowHost::Sdl {
   }
 };
 
+namespace {
+
+// The app's badge from the built-in resources as the window's icon; a window without it
+// still works, so a missing or broken file is only logged.
+void SetWindowIcon(SDL_Window* window) {
+  const auto path = PlatformInfo::Current().folders.resources / "images" / "pelko_badge.png";
+  Result<TexturePtr> badge = LoadTexture(path);
+  if (!badge || !*badge) {
+    Log::Warning("window icon not set: {}", badge ? "empty image" : badge.error());
+    return;
+  }
+  Texture& image = **badge;
+  const bool alpha = image.format() == PixelFormat::RGBA32;
+  SdlSurface icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      image.pixels().data(), image.width(), image.height(), alpha ? 32 : 24,
+      static_cast<int>(image.stride()), alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
+  if (!icon) {
+    Log::Warning("window icon not set: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon.get());  // SDL copies the pixels
+}
+
+}  // namespace
+
 Result<std::unique_ptr<WindowHost>> WindowHost::Open(Canvas& canvas, std::string title) {
   auto sdl = std::make_unique<Sdl>();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -120,6 +148,7 @@ Result<std::unique_ptr<WindowHost>> WindowHost::Open(Canvas& canvas, std::string
                                      static_cast<int>(size.x), static_cast<int>(size.y),
                                      SDL_WINDOW_RESIZABLE));
   if (!sdl->window) return Fail(std::string("cannot create the window: ") + SDL_GetError());
+  SetWindowIcon(sdl->window.get());
   bool vsync = true;
   sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!sdl->renderer) {

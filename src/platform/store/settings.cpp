@@ -164,6 +164,29 @@ void WarnUnreadable(std::string_view key, std::string_view type, const Settings:
   }
 }
 
+// What the app uses when a key is not set, for --show-settings. Deployment values have
+// none; the code that reads a key keeps the real default, this only names it.
+std::string_view DefaultText(std::string_view key) {
+  static const std::map<std::string_view, std::string_view> defaults = {
+      {"smtp.port", "587"},
+      {"platform", "LinuxPlayer"},
+      {"app.version", "the build's version (" PELKO_VERSION ")"},
+      {"app.start_scene", "scenes/startup.json"},
+      {"app.development", "false"},
+      {"screen.width", "1080"},
+      {"screen.height", "1920"},
+      {"folders.persistent_data", "$XDG_DATA_HOME/pelko (~/.local/share/pelko)"},
+      {"folders.data", "persistent data folder/AppData"},
+      {"folders.streaming_assets", "data folder/StreamingAssets"},
+      {"folders.resources", "the source tree's resources/"},
+      {"folders.temporary", "$XDG_CACHE_HOME/pelko (~/.cache/pelko)"},
+      {"folders.config", "$XDG_CONFIG_HOME/pelko (~/.config/pelko)"},
+      {"secrets.backend", "auto"},
+  };
+  const auto found = defaults.find(key);
+  return found == defaults.end() ? std::string_view{} : found->second;
+}
+
 std::mutex currentLock;
 std::optional<Settings>& CurrentSlot() {
   static std::optional<Settings> current;
@@ -210,8 +233,8 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"platform", "RuntimePlatform the app reports"},
       {"app.version", "version the app reports"},
       {"app.start_scene", "scene file the app starts with"},
-      {"screen.width", "screen width in pixels (default 1080)", Type::Integer},
-      {"screen.height", "screen height in pixels (default 1920)", Type::Integer},
+      {"screen.width", "screen width in pixels", Type::Integer},
+      {"screen.height", "screen height in pixels", Type::Integer},
       {"app.development", "true in development builds: honours development switches",
        Type::Boolean},
       {"folders.data", "the app's data folder"},
@@ -383,14 +406,21 @@ std::string Settings::Dump() const {
   for (const auto& [key, value] : values_) keys.insert(key);
   std::string dump;
   for (const std::string& key : keys) {
-    dump += key + " = ";
-    const auto found = Find(key);
-    if (!found) {
-      dump += "(not set)\n";
-      continue;
+    std::string line = key + " = ";
+    if (const auto found = Find(key)) {
+      line += IsSecret(key) ? std::string(kMask) : "\"" + ToText(found->value) + "\"";
+      if (found->fromEnvironment) line += "  [" + EnvironmentName(key) + "]";
+    } else {
+      line += "(not set)";
     }
-    dump += IsSecret(key) ? std::string(kMask) : "\"" + ToText(found->value) + "\"";
-    dump += found->fromEnvironment ? "  [" + EnvironmentName(key) + "]\n" : "\n";
+    const auto known = std::find_if(KnownKeys().begin(), KnownKeys().end(),
+                                    [&](const KnownKey& k) { return k.key == key; });
+    std::string note = known == KnownKeys().end() ? "unknown key" : std::string(known->meaning);
+    if (const std::string_view fallback = DefaultText(key); !fallback.empty()) {
+      note += "; default " + std::string(fallback);
+    }
+    line.resize(std::max<std::size_t>(line.size() + 2, 48), ' ');
+    dump += line + "# " + note + "\n";
   }
   return dump;
 }

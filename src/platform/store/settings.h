@@ -124,8 +124,9 @@ class Settings {
 
   [[nodiscard]] static std::string EnvironmentName(std::string_view key);
   [[nodiscard]] static bool IsSecret(std::string_view key);
-  // One "key = value" line per known or set key, secrets shown as "********", missing
-  // ones as "(not set)", and where the value came from. For diagnostics.
+  // One "key = value  # meaning; default ..." line per known or set key, secrets shown as
+  // "********", missing ones as "(not set)", values from the environment with the
+  // variable's name. What `pelko --show-settings` prints.
   [[nodiscard]] std::string Dump() const;
 
   using Value = std::variant<std::string, std::int64_t, double, bool>;

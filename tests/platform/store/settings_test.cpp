@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -150,6 +151,22 @@ TEST(Settings, TheCommandLineFileWinsOverPelkoSettingsAndNeitherMeansEnvironment
   chosen = Settings::ForApp(std::nullopt, Settings::FixedEnvironment({{"PELKO_SMTP_HOST", "h"}}));
   ASSERT_TRUE(chosen) << chosen.error();
   EXPECT_EQ(chosen->GetString("smtp.host", ""), "h");
+}
+
+TEST(Settings, TheSampleFileForRunningByHandReadsCleanlyAndMatchesTheDemoSite) {
+  Log::Capture log;
+  const std::filesystem::path source = PELKO_SOURCE_DIR;
+  const Result<Settings> sample =
+      Settings::LoadFile(source / "pelko.example.toml", Settings::FixedEnvironment({}));
+  ASSERT_TRUE(sample) << sample.error();
+  EXPECT_FALSE(log.Contains("unknown key")) << "every key of the sample is a known one";
+  EXPECT_EQ(sample->GetString("site.base_url", ""), "http://127.0.0.1:8080");
+  EXPECT_TRUE(sample->GetInt("smtp.port").has_value());
+  const Result<Settings> site =
+      Settings::LoadFile(source / "site/demo-settings.toml", Settings::FixedEnvironment({}));
+  ASSERT_TRUE(site) << site.error();
+  EXPECT_EQ(sample->GetString("site.user_token", "app"), site->GetString("auth.site_token", "site"))
+      << "the app signs readers up with the site's own token";
 }
 
 }  // namespace
