@@ -9,6 +9,7 @@
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/render3d/render3d_components.h"
 #include "platform/tracker/tracker_components.h"
 #include "platform/video/video_components.h"
 #include "platform/widgets/label.h"
@@ -27,6 +28,7 @@ void RegisterAllComponents() {
   RegisterWidgetComponents();
   RegisterAnimComponents();
   RegisterAudioComponents();
+  RegisterRender3dComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();

@@ -1,14 +1,9 @@
 #include "platform/engine/transform.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/rotation_math.h"
 
 namespace pelko {
-
-namespace {
-Quat Inverse(Quat q) {
-  return {-q.x, -q.y, -q.z, q.w};
-}
-}  // namespace
 
 Transform& Component::transform() const {
   return gameObject_->transform();
@@ -64,6 +59,10 @@ void Transform::SetPosition(Vec3 world) {
 
 void Transform::Rotate(Vec3 eulerDegrees) {
   localRotation = localRotation * Quat::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+}
+
+void Transform::RotateAboutLocalAxis(Vec3 axis, float degrees) {
+  localRotation = Normalized(localRotation * AngleAxis(degrees, axis));
 }
 
 }  // namespace pelko

@@ -26,6 +26,12 @@ class Transform : public Component {
     localRotation = Quat::Euler(degrees.x, degrees.y, degrees.z);
   }
   void Rotate(Vec3 eulerDegrees);  // in local space
+  // Turns by `degrees` about `axis`, the axis given in the object's own frame.
+  void RotateAboutLocalAxis(Vec3 axis, float degrees);
+  // The object's axes in world space.
+  [[nodiscard]] Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
+  [[nodiscard]] Vec3 up() const { return rotation().Rotate({0, 1, 0}); }
+  [[nodiscard]] Vec3 right() const { return rotation().Rotate({1, 0, 0}); }
 
   BOOST_DESCRIBE_CLASS(Transform, (), (localPosition, localRotation, localScale), (), ())
 };

@@ -34,6 +34,11 @@ ScreenDisplay* ScreenDisplay::Current() {
   return CurrentSlot();
 }
 
+void ScreenDisplay::SetBackdrop(std::unique_ptr<ScreenBackdrop> backdrop) {
+  backdrop_ = std::move(backdrop);
+  renderer_.backdrop = backdrop_.get();
+}
+
 void ScreenDisplay::DrawNow() {
   renderer_.Draw(engine_);
   ++framesDrawn_;

@@ -22,11 +22,13 @@
 //   if (ScreenDisplay* screen = ScreenDisplay::Current()) photo = screen->CaptureNow();
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/media/texture.h"
 #include "platform/screen/canvas.h"
+#include "platform/screen/screen_backdrop.h"
 #include "platform/screen/ui_renderer.h"
 
 namespace pelko {
@@ -54,6 +56,10 @@ class ScreenDisplay {
   void RequestCapture(CaptureCallback callback);
   [[nodiscard]] TexturePtr CaptureNow();
 
+  // What is drawn under the UI (the 3D frame); the display owns it. Null: a plain colour.
+  void SetBackdrop(std::unique_ptr<ScreenBackdrop> backdrop);
+  [[nodiscard]] ScreenBackdrop* backdrop() const { return backdrop_.get(); }
+
   // Draws the UI trees now (the Draw hook does this every frame).
   void DrawNow();
 
@@ -77,6 +83,7 @@ class ScreenDisplay {
   bool drawOnlyForCaptures_ = false;
   std::int64_t drawnFrame_ = -1;  // the engine frame the framebuffer shows
   ScreenDisplay* previous_ = nullptr;
+  std::unique_ptr<ScreenBackdrop> backdrop_;
 };
 
 }  // namespace pelko

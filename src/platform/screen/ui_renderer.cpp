@@ -5,6 +5,7 @@
 
 #include "platform/engine/clock.h"
 #include "platform/screen/font_text_measurer.h"
+#include "platform/screen/screen_backdrop.h"
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
@@ -121,7 +122,7 @@ UiRenderer::UiRenderer(Canvas& canvas) : canvas_(canvas), text_(canvas) {}
 void UiRenderer::Draw(Engine& engine) {
   canvas_.BeginFrame();
   text_.BeginFrame();
-  canvas_.Clear(background);
+  if (!backdrop || !backdrop->Paint(canvas_)) canvas_.Clear(background);
   visibleTexts_.clear();
   clippers_.clear();
   openLists_.clear();

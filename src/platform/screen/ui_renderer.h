@@ -44,12 +44,16 @@ struct VisibleText {
   Rect rect;         // the visible part, framebuffer pixels from the top-left corner
 };
 
+class ScreenBackdrop;
+
 class UiRenderer {
  public:
   explicit UiRenderer(Canvas& canvas);
 
-  // What fills the framebuffer before the trees are drawn.
+  // What fills the framebuffer before the trees are drawn: the backdrop's picture (the 3D
+  // frame) when it has one, else this colour.
   Color background{0, 0, 0, 1};
+  ScreenBackdrop* backdrop = nullptr;
 
   // Starts a canvas frame, clears it and draws every root canvas of the engine.
   void Draw(Engine& engine);
