@@ -36,8 +36,4 @@ class TrackedCameraSmooth : public Behaviour {
   Quat lastRotation;
 };
 
-// Normalised linear interpolation along the shorter way; t is clamped to [0, 1].
-[[nodiscard]] Quat Nlerp(Quat from, Quat to, float t);
-[[nodiscard]] Vec3 Lerp(Vec3 from, Vec3 to, float t);
-
 }  // namespace pelko

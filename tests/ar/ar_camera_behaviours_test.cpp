@@ -165,18 +165,6 @@ TEST_F(ArCameraTest, SmoothingWaitsForShownContentThenCoversThreeQuartersOfEachM
   EXPECT_NEAR(mover.transform().position().x, 4 + 0.75f * 4, 1e-5);
 }
 
-TEST(ArSmoothing, NlerpTakesTheShorterWayAndStaysUnit) {
-  const Quat a{0, 0, 0, 1};
-  const Quat b{0, 0, -0.6f, -0.8f};  // the same turn as (0, 0, 0.6, 0.8)
-  const Quat half = Nlerp(a, b, 0.5f);
-  EXPECT_NEAR(std::hypot(half.z, half.w), 1, 1e-6);
-  EXPECT_GT(half.z, 0) << "b was flipped to the near side";
-  EXPECT_GT(half.w, 0.9f);
-  const Quat clamped = Nlerp(a, b, 2);
-  EXPECT_NEAR(clamped.z, 0.6f, 1e-6) << "t is clamped";
-  EXPECT_NEAR(clamped.w, 0.8f, 1e-6);
-}
-
 TEST_F(ArCameraTest, FocusButtonCyclesThroughTheFiveModes) {
   GameObject& object = GameObject::Create("Focus");
   auto& button = object.AddComponent<Button>();

@@ -1,6 +1,7 @@
 #include "platform/tracker/tracker_camera.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/rotation_math.h"
 #include "platform/engine/transform.h"
 #include "platform/tracker/image_target.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 bool HasPose(TrackableStatus status) {
   return status >= TrackableStatus::Detected;
-}
-
-Quat Inverse(Quat q) {
-  return {-q.x, -q.y, -q.z, q.w};
 }
 
 ImageTargetBehaviour* FindTarget(const std::string& name) {
