@@ -251,6 +251,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"ar.intrinsics", "AR camera intrinsics fx,fy,cx,cy in pixels (default from the size)"},
       {"ar.tracker_start_timeout", "seconds the AR section waits for its camera (default 10)"},
       {"tour.mail_folder", "where tours read mailed codes (a test mail server's folder)"},
+      {"quiz.seed", "fixed seed of the quiz's question order (tours, demos); 0 or unset: random"},
   };
   return keys;
 }

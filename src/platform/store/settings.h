@@ -53,6 +53,7 @@
 //   ar.intrinsics             | AR camera intrinsics "fx,fy,cx,cy" (default from the frame size)
 //   ar.tracker_start_timeout  | seconds the AR section waits for its camera (default 10)
 //   tour.mail_folder          | folder of .eml files where tours read mailed codes (demo, tests)
+//   quiz.seed                 | fixed seed of the quiz's question order (tours); unset: random
 //
 //   Result<Settings> settings = Settings::ForApp(commandLineFile);
 //   if (!settings) { std::fprintf(stderr, "%s\n", settings.error().c_str()); return 2; }
