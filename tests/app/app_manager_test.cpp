@@ -1,4 +1,4 @@
-#include "shell/app_manager.h"
+#include "app/app_manager.h"
 
 #include <gtest/gtest.h>
 
