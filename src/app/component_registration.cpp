@@ -8,6 +8,7 @@
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/physics/physics_components.h"
 #include "platform/render3d/render3d_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
   RegisterAnimComponents();
   RegisterAudioComponents();
   RegisterRender3dComponents();
+  RegisterPhysicsComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();
