@@ -28,6 +28,8 @@ class SiteServer {
       const std::filesystem::path& seedDir, int port);
 
   const std::string& BaseUrl() const { return context->baseUrl; }
+  // The stores, hasher and settings the routes answer from (tests look at them in-process).
+  SiteContext& Context() { return *context; }
   // Serves until Stop(); false when listening failed.
   bool Run();
   // From any thread, also before Run has begun listening (a signal that comes right after

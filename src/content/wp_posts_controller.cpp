@@ -9,7 +9,6 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
-#include "platform/store/record_json.h"
 #include "platform/widgets/event_system.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
@@ -78,6 +77,10 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   if (EventSystem* events = thisEventSystem.Get()) events->gameObject().SetActive(false);
 
   if (GameObject* container = postsContainer.Get()) container->SetActive(true);
+  if (GameObject* failed = failedLoadGameObject.Get()) failed->SetActive(false);
+  if (firstLoad) {
+    if (GameObject* placeholder = firstLoadGameObject.Get()) placeholder->SetActive(true);
+  }
   if (useLoaderBox) {
     if (LoaderBox* loader = LoaderBox::Instance.Get()) loader->OpenLoaderBox(loadingText);
   }
@@ -93,41 +96,23 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // as a request that failed.
     Log::Error("Posts controller {}: {}", gameObject().name(),
                postsUrl.empty() ? "no posts address (setting site.base_url)" : "no service runner");
-    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
-    onFailGettingPosts.Invoke();
-    currentState = WPPostsLoadingState::Fail;
+    FailLoad(onFailGettingPostsAlertMessageContent);
     EndRun();
     co_return;
   }
 
-  service->StartService(postsUrl + category, HttpMethod::Get, true, false, "", {}, {}, false, {},
-                        false, {}, false, {});
-  // Plain frame loops rather than condition awaiters that hold references: the compiler
-  // mishandles such captured temporaries in a co_await expression (destroyed twice).
-  Ref<ServiceManager> runner = service;
-  while (runner.Get() != nullptr && runner->currentServiceState != ConsultServiceState::Success &&
-         runner->currentServiceState != ConsultServiceState::Fail) {
-    co_await NextFrame();
-  }
-  service = runner.Get();
-
-  if (service == nullptr || service->currentServiceState == ConsultServiceState::Fail) {
-    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
-    onFailGettingPosts.Invoke();
-    currentState = WPPostsLoadingState::Fail;
-  } else if (service->serviceResult == kNoPostsAnswer) {
+  const std::string url = postsUrl + category;
+  ServiceAnswer answer = co_await service->Send(ServiceRequest::Get(url, true));
+  if (!answer.ok) {
+    FailLoad(onFailGettingPostsAlertMessageContent);
+  } else if (answer.body == kNoPostsAnswer) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
-  } else if (Result<PostsServiceDataRoot> posts =
-                 FromJson<PostsServiceDataRoot>(service->serviceResult);
+  } else if (Result<PostsServiceDataRoot> posts = ReadAnswer<PostsServiceDataRoot>(answer, url);
              !posts) {
     // An answer the records cannot hold is a failed load, not an empty list: the old list
     // stays on screen.
-    Log::Error("Posts controller {}: answer of {} unreadable: {}", gameObject().name(),
-               postsUrl + category, posts.error());
-    ShowFeedAlert(onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent);
-    onFailGettingPosts.Invoke();
-    currentState = WPPostsLoadingState::Fail;
+    FailLoad(posts.error());
   } else {
     postsList = std::move(*posts);
     ClearListForReload();
@@ -140,6 +125,18 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     currentState = WPPostsLoadingState::Success;
   }
   EndRun();
+}
+
+void WPPostsController::FailLoad(const std::string& content) {
+  ShowFeedAlert(onFailGettingPostsAlertMessageTittle, content);
+  onFailGettingPosts.Invoke();
+  currentState = WPPostsLoadingState::Fail;
+  // Before any list was built the placeholder says the posts are coming: say instead that
+  // they did not, with the way to ask again.
+  if (firstLoad) {
+    if (GameObject* placeholder = firstLoadGameObject.Get()) placeholder->SetActive(false);
+  }
+  if (GameObject* failed = failedLoadGameObject.Get()) failed->SetActive(true);
 }
 
 void WPPostsController::ClearListForReload() {
@@ -181,7 +178,9 @@ Routine WPPostsController::BuildList() {
 }
 
 void WPPostsController::EndRun() {
-  if (ServiceManager* service = ServiceManager::Instance.Get()) {
+  // The answer is read: the runner need not keep it up for pollers.
+  if (ServiceManager* service = ServiceManager::Instance.Get();
+      service && !ServiceBusy(service->currentServiceState)) {
     service->currentServiceState = ConsultServiceState::FreeForUse;
   }
   if (useLoaderBox) {

@@ -73,6 +73,9 @@ class WPPostsController : public Behaviour {
   std::string onFailGettingPostsAlertMessageContent =
       "Connectivity error, check that you are connected to the internet.";
   Ref<WPPostView> postView;
+  // Shown in the feed when a load fails (hidden when the next begins, and the first-load
+  // placeholder hidden while it shows); its "Reintentar" button binds ShowPosts.
+  Ref<GameObject> failedLoadGameObject;
 
   // Loads `postCategory` when the service runner is free; dropped silently otherwise.
   void ShowPosts();
@@ -96,8 +99,8 @@ class WPPostsController : public Behaviour {
                         useLoaderBox, useLoaderAnimator, thisLoaderAnimator, loaderAnimation,
                         loaderEndAnimation, onFailGettingPosts,
                         onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent,
-                        postView, (void())ShowPosts, ShowPostsOfCategory, ShowPostView,
-                        PostsClearAndReset, HistoryCheck),
+                        postView, failedLoadGameObject, (void())ShowPosts, ShowPostsOfCategory,
+                        ShowPostView, PostsClearAndReset, HistoryCheck),
                        (), ())
 
  protected:
@@ -111,6 +114,8 @@ class WPPostsController : public Behaviour {
   Routine HistoryCheckProcess();
   Routine BuildList();
   void ClearListForReload();
+  // The end of a failed load: the alert, the scene's list, the failure row.
+  void FailLoad(const std::string& content);
   void EndRun();
 };
 

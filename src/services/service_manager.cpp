@@ -1,6 +1,5 @@
 #include "services/service_manager.h"
 
-#include <fmt/format.h>
 
 #include "platform/engine/log.h"
 #include "platform/net/form_encoding.h"
@@ -8,6 +7,7 @@
 #include "platform/net/mail_message.h"
 #include "platform/store/settings.h"
 #include "services/network_manager.h"
+#include "services/server_error_text.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
 
@@ -18,6 +18,13 @@ constexpr std::string_view kServiceProcess = "ServiceProcess";
 constexpr std::string_view kSendMailProcess = "SendMailProcess";
 constexpr std::string_view kDashLine = "----------------------------------------------";
 constexpr int kMailChecks = 20;
+constexpr std::string_view kTotalTimeoutKey = "http.total_timeout_seconds";
+constexpr std::string_view kCaFileKey = "http.ca_file";
+constexpr std::string_view kRunnerGone = "El servicio no está disponible.";
+
+HttpClientSettings ClientSettings() {
+  return {.caFile = Settings::Current().GetString(kCaFileKey, "")};
+}
 
 std::string_view TrueFalse(bool flag) {
   return flag ? "True" : "False";
@@ -28,9 +35,7 @@ bool InFlight(ConsultServiceState state) {
 }
 }  // namespace
 
-ServiceBytes BytesOf(std::string_view text) {
-  return {text.begin(), text.end()};
-}
+ServiceManager::ServiceManager() : client_(ClientSettings()) {}
 
 void ServiceManager::Awake() {
   Manager::Awake();
@@ -40,6 +45,8 @@ void ServiceManager::Awake() {
   mailPasswordCredential = settings.GetString("smtp.password", "");
   mailFrom = settings.GetString("smtp.sender", "");
   mailTo = settings.GetString("smtp.test_recipient", "");
+  const double total = settings.GetDouble(kTotalTimeoutKey, 120.0);
+  totalTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(std::max(total, 0.0) * 1000));
   client_.AttachTo(Engine::Current());
 }
 
@@ -53,6 +60,11 @@ void ServiceManager::Update() {
   std::erase_if(retiredSenders_, [](const std::unique_ptr<MailSender>& sender) {
     return sender->state() != MailSendState::Sending;
   });
+}
+
+void ServiceManager::OnDestroy() {
+  // Whoever awaits the current run hears that it ended.
+  if (call_) EndRequest(false, std::string(kRunnerGone));
 }
 
 bool ServiceManager::mailSendPending() const {
@@ -94,6 +106,67 @@ void ServiceManager::StartService(const std::string& path, HttpMethod method,
   rawData = std::move(rawBytes);
   if (enableDebug) DumpDescriptor();
   (void)StartRoutine(ServiceProcess());
+}
+
+void ServiceManager::Describe(ServiceRequest request) {
+  servicePath = std::move(request.url);
+  serviceMethod = request.method;
+  useRootObjectContainer = request.rootObjectContainer;
+  useCustomContentType = request.contentType.has_value();
+  contentType = request.contentType.value_or("");
+  serviceHeaders = std::move(request.headers);
+  serviceFields = std::move(request.fields);
+  useBinaryData = request.binaryData.has_value();
+  binaryData = std::move(request.binaryData).value_or(ServiceBytes{});
+  useStreamData = request.streamData.has_value();
+  streamData = std::move(request.streamData).value_or(ServiceBytes{});
+  useRawData = request.rawData.has_value();
+  rawData = std::move(request.rawData).value_or(ServiceBytes{});
+  if (enableDebug) DumpDescriptor();
+}
+
+Task<bool> ServiceManager::WaitUntilFree() {
+  Ref<ServiceManager> self = this;
+  while (self.Get() && ServiceBusy(self->currentServiceState)) co_await NextFrame();
+  co_return self.Get() != nullptr;
+}
+
+Task<ServiceAnswer> ServiceManager::RunAwaited(Routine process) {
+  auto call = std::make_shared<PendingCall>();
+  call_ = call;
+  if (!StartRoutine(std::move(process)) && !call->done) {
+    // Refused (the runner is hidden for want of a message box): nothing will answer.
+    EndRequest(false, std::string(kRunnerGone));
+  }
+  // The runner answers through `call`, which outlives the runner if it goes away first.
+  while (!call->done) co_await NextFrame();
+  co_return call->answer;
+}
+
+Task<ServiceAnswer> ServiceManager::Send(ServiceRequest request) {
+  Ref<ServiceManager> self = this;
+  Task<bool> free = WaitUntilFree();
+  if (!co_await free) co_return ServiceAnswer{.message = std::string(kRunnerGone)};
+  Describe(std::move(request));
+  Task<ServiceAnswer> run = RunAwaited(ServiceProcess());
+  co_return co_await run;
+}
+
+Task<ServiceAnswer> ServiceManager::Mail(std::string to, std::string subject, std::string body) {
+  Ref<ServiceManager> self = this;
+  Task<bool> free = WaitUntilFree();
+  if (!co_await free) co_return ServiceAnswer{.message = std::string(kRunnerGone)};
+  mailTo = std::move(to);
+  mailSubject = std::move(subject);
+  mailBody = std::move(body);
+  mailSuccess = false;
+  Task<ServiceAnswer> run = RunAwaited(SendMailProcess());
+  ServiceAnswer answer = co_await run;
+  // The caller has its answer: a mail's outcome need not stay up for pollers.
+  if (self.Get() && !ServiceBusy(self->currentServiceState)) {
+    self->currentServiceState = ConsultServiceState::FreeForUse;
+  }
+  co_return answer;
 }
 
 void ServiceManager::SendMail(const std::string& to, const std::string& subject,
@@ -166,6 +239,7 @@ HttpRequest ServiceManager::BuildRequest() const {
   HttpRequest request{.url = servicePath, .method = serviceMethod};
   request.connectTimeout = connectTimeout;
   request.processingTimeout = processingTimeout;
+  request.totalTimeout = totalTimeout;
   if (useCustomContentType) request.headers.push_back({"Content-Type", contentType});
   for (const auto& [key, value] : serviceHeaders) request.headers.push_back({key, value});
   for (const auto& [key, value] : serviceFields) request.formFields.push_back({key, value});
@@ -184,6 +258,7 @@ Routine ServiceManager::ServiceProcess() {
   if (InFlight(currentServiceState)) co_return;
   currentServiceState = ConsultServiceState::Consulting;
   ++run_;
+  lastStatus_ = 0;
   currentMethod = kServiceProcess;
   if (NetworkManager* network = NetworkManager::Instance.Get()) {
     network->CheckConnection(false, true, network->alertTitle, network->alertContent,
@@ -196,6 +271,7 @@ Routine ServiceManager::ServiceProcess() {
         continue;
       }
       if (state == NetworkState::Disconnected) {
+        lastMessage_ = now->alertContent;
         co_await WaitForSeconds(1.0f);
         (void)StartRoutine(RetryServiceOnFail(currentMethod));
         co_return;
@@ -212,11 +288,29 @@ Routine ServiceManager::ServiceProcess() {
 void ServiceManager::Succeed(std::string text) {
   serviceResult =
       useRootObjectContainer ? "{\"rootObject\":" + std::move(text) + "}" : std::move(text);
-  currentServiceState = ConsultServiceState::Success;
+  EndRequest(true, {});
   (void)StartRoutine(WaitForRefreshService());
 }
 
+void ServiceManager::EndRequest(bool ok, std::string message) {
+  currentServiceState = ok ? ConsultServiceState::Success : ConsultServiceState::Fail;
+  CloseRetryLoader();
+  if (!call_) return;
+  std::shared_ptr<PendingCall> call = std::exchange(call_, nullptr);
+  call->answer = {.ok = ok,
+                  .status = lastStatus_,
+                  .body = ok ? serviceResult : std::string(),
+                  .message = std::move(message)};
+  call->done = true;
+}
+
+void ServiceManager::CloseRetryLoader() {
+  if (!std::exchange(retryLoaderOpen_, false)) return;
+  if (LoaderBox* loader = LoaderBox::Instance.Get()) loader->CloseLoaderBox();
+}
+
 void ServiceManager::OnResponse(const HttpResponse& answer) {
+  lastStatus_ = answer.status;
   switch (answer.outcome) {
     case HttpOutcome::Finished: {
       if (answer.Succeeded()) {
@@ -235,17 +329,15 @@ void ServiceManager::OnResponse(const HttpResponse& answer) {
       }
       if (answer.status == 401) {
         Log::Warning("Access Denied, check your ip ID");
-        Popup(answer.body + " " + answer.statusMessage, false);
+        Popup(ServerErrorText(answer.status, answer.body), false);
         return;
       }
       Log::Warning(
           "Request Finished Successfully, but the server sent an error. Status Code: "
           "{}-{} ({} bytes)",
           answer.status, answer.statusMessage, answer.body.size());
-      Popup(fmt::format("Request Finished Successfully, but the server sent an error. Status "
-                        "Code: {}-{} Message: {}",
-                        answer.status, answer.statusMessage, answer.body),
-            true);
+      // Asking again at once is what a rate limit refuses: no retry for a 429.
+      Popup(ServerErrorText(answer.status, answer.body), answer.status != 429);
       return;
     }
     case HttpOutcome::Error:
@@ -279,6 +371,8 @@ Routine ServiceManager::WaitForRefreshService() {
 // Pop-up and retry
 
 void ServiceManager::Popup(std::string error, bool canReIntent) {
+  // The retry's loader would cover the question; the request has its answer now.
+  CloseRetryLoader();
   (void)StartRoutine(ShowHideOnErrorServicePopup(std::move(error), canReIntent));
 }
 
@@ -286,13 +380,13 @@ Routine ServiceManager::ShowHideOnErrorServicePopup(std::string error, bool canR
   MessageBoxManager* box = MessageBoxManager::Instance.Get();
   if (!box) {
     Log::Error("Need MessageBoxManager in the Scene");
-    currentServiceState = ConsultServiceState::Fail;
+    EndRequest(false, std::move(error));
     (void)StartRoutine(WaitForRefreshService());
     co_return;
   }
   if (!canReIntent) {
     box->ShowAlertMessage("Alert", error);
-    currentServiceState = ConsultServiceState::Fail;
+    EndRequest(false, std::move(error));
     (void)StartRoutine(WaitForRefreshService());
     co_return;
   }
@@ -304,19 +398,22 @@ Routine ServiceManager::ShowHideOnErrorServicePopup(std::string error, bool canR
   MessageBoxManager* answered = MessageBoxManager::Instance.Get();
   const CurrentMessageBoxState answer =
       answered ? answered->currentMessageBoxState : CurrentMessageBoxState::Off;
-  if (answer == CurrentMessageBoxState::No) {
-    currentServiceState = ConsultServiceState::Fail;
-    (void)StartRoutine(WaitForRefreshService());
-  } else if (answer == CurrentMessageBoxState::Yes) {
+  if (answer == CurrentMessageBoxState::Yes) {
+    lastMessage_ = std::move(error);
     (void)StartRoutine(RetryServiceOnFail(currentMethod));
+    co_return;
   }
+  // A "No", or a box that went away unanswered: either way the request has failed (left
+  // as it was, it would stay Consulting and hold every later request).
+  EndRequest(false, std::move(error));
+  (void)StartRoutine(WaitForRefreshService());
 }
 
 Routine ServiceManager::RetryServiceOnFail(std::string method) {
   Log::Info("Retrying Service: {}", method);
   if (currentReTryingServiceCount >= maxReTry) {
     currentReTryingServiceCount = 0;
-    currentServiceState = ConsultServiceState::Fail;
+    EndRequest(false, lastMessage_.empty() ? std::string(kRunnerGone) : lastMessage_);
     co_return;
   }
   currentServiceState = ConsultServiceState::ReTrying;
@@ -325,7 +422,10 @@ Routine ServiceManager::RetryServiceOnFail(std::string method) {
   if (LoaderBox* loader = LoaderBox::Instance.Get()) {
     GameObject* overlay = loader->loaderBox.Get();
     if (!overlay) overlay = &loader->gameObject();
-    if (!overlay->activeInHierarchy()) loader->OpenLoaderBox(reTryingText);
+    if (!overlay->activeInHierarchy()) {
+      loader->OpenLoaderBox(reTryingText);
+      retryLoaderOpen_ = true;
+    }
   }
   (void)StartRoutine(method == kSendMailProcess ? SendMailProcess() : ServiceProcess());
   co_await NextFrame();
@@ -379,7 +479,7 @@ Routine ServiceManager::SendMailProcess() {
     if (mailSender_->state() != MailSendState::Done) continue;
     if (mailSender_->succeeded()) {
       mailSuccess = true;
-      currentServiceState = ConsultServiceState::Success;
+      EndRequest(true, {});
     } else {
       Log::Warning("Mail not sent: {}", mailSender_->message());
       Popup(mailFailAlertText, true);

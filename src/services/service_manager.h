@@ -7,22 +7,38 @@
 // shared by consecutive requests: only running out of them resets the count. The same
 // runner sends the app's e-mail over SMTP (SendMail), with the same state, pop-up and retry.
 //
-// Callers poll `currentServiceState` once per frame while it is Consulting or ReTrying; on
-// Success they read `serviceResult`, on Fail they give up. The runner itself goes back to
-// FreeForUse 0.01 s after an HTTP outcome, so a poller must look every frame (callers that
-// read the outcome may also set FreeForUse themselves). After a mail the state stays
-// Success (or Fail) until a caller resets it.
+// New code awaits its request and gets its own answer, status and body, or a failure with
+// a message fit for the reader; the runner's state fields move exactly as for a polled
+// request, so scenes and pollers that watch them see no difference:
 //
-//   ServiceManager* service = ServiceManager::Instance.Get();
+//   Routine Feed::Load() {
+//     ServiceManager* runner = ServiceManager::Instance.Get();
+//     ServiceAnswer answer = co_await runner->Send(ServiceRequest::Get(url, true));
+//     if (!answer.ok) co_return ShowAlert("Red", answer.message);
+//     Result<PostsServiceDataRoot> posts = ReadAnswer<PostsServiceDataRoot>(answer, url);
+//   }
+//   ServiceAnswer sent = co_await runner->Mail("ana@example.org", "Código", "Tu código: 1234");
+//
+// Send waits while another request or mail is under way, then runs this one with its
+// pop-ups and retries, and hands back the outcome once it is known (Success, or Fail after
+// a "No", a pop-up without retry, or the last retry). If the runner goes away first, the
+// answer is a failure. A routine stopped while it awaits simply never hears the answer.
+//
+// Polling, as the older callers do: start a request, then check `currentServiceState` once
+// per frame while it is Consulting or ReTrying; on Success read `serviceResult`, on Fail
+// give up. The runner itself goes back to FreeForUse 0.01 s after an HTTP outcome, so a
+// poller must look every frame (callers that read the outcome may also set FreeForUse
+// themselves). After a polled mail the state stays Success (or Fail) until a caller resets
+// it.
+//
 //   service->StartServiceSendJson(url, false, BytesOf(json));
-//   ... each frame in a routine:
-//   while (service->currentServiceState == ConsultServiceState::Consulting ||
-//          service->currentServiceState == ConsultServiceState::ReTrying) co_await NextFrame();
+//   while (ServiceBusy(service->currentServiceState)) co_await NextFrame();
 //   if (service->currentServiceState == ConsultServiceState::Success)
-//   Parse(service->serviceResult);
+//     Parse(service->serviceResult);
 //
-//   service->SendMail("ana@example.org", "Código", "Tu código es 1234");
-//   ... poll the same way; `mailSuccess` tells that the server accepted the message.
+// Pop-ups never show an answer's body: an error status shows the site's own short message
+// of a WordPress-style error or a fixed text (server_error_text.h); a 429 says to try again
+// in a few minutes.
 //
 // Ownership: the runner owns its HTTP client (polled once per frame by the engine, so the
 // answer handler runs on the frame loop) and its mail sender (a worker thread whose result
@@ -45,6 +61,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/net/mail_sender.h"
+#include "services/service_request.h"
 #include "shell/manager_singleton.h"
 
 namespace pelko {
@@ -67,15 +84,10 @@ BOOST_DESCRIBE_ENUM(ConsultServiceState, FreeForUse, Consulting, ConsultingOther
   return state == ConsultServiceState::Consulting || state == ConsultServiceState::ReTrying;
 }
 
-using ServiceHeaders = std::map<std::string, std::string>;
-using ServiceFields = std::map<std::string, std::string>;
-using ServiceBytes = std::vector<std::uint8_t>;
-
-// The bytes of a text (a JSON body for StartServiceSendJson).
-[[nodiscard]] ServiceBytes BytesOf(std::string_view text);
-
 class ServiceManager : public Manager<ServiceManager> {
  public:
+  ServiceManager();  // its HTTP client trusts the setting http.ca_file besides the system
+
   ConsultServiceState currentServiceState = ConsultServiceState::FreeForUse;
   std::string currentMethod;  // "ServiceProcess" or "SendMailProcess": what a retry runs
   bool enableDebug = true;
@@ -117,9 +129,11 @@ class ServiceManager : public Manager<ServiceManager> {
   std::string smsContent;
 
   // The HTTP client's limits for the runner's requests: the network layer's defaults
-  // (http_types.h); tests shorten them to reach the time-out outcomes quickly.
+  // (http_types.h) and, for the whole request, the setting http.total_timeout_seconds
+  // (default 120 s); tests shorten them to reach the time-out outcomes quickly.
   std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
   std::chrono::milliseconds processingTimeout = kDefaultProcessingTimeout;
+  std::chrono::milliseconds totalTimeout = kDefaultTotalTimeout;
 
   // Whether the account manager is in the scene: a 403 then means wrong credentials. The
   // account manager installs this probe; without one it counts as absent.
@@ -140,6 +154,12 @@ class ServiceManager : public Manager<ServiceManager> {
                     bool customContentType, const std::string& type, ServiceHeaders headers,
                     ServiceFields fields, bool binary, ServiceBytes binaryBytes, bool stream,
                     ServiceBytes streamBytes, bool raw, ServiceBytes rawBytes);
+
+  // Runs `request` once the runner is free and hands back its outcome (see above).
+  Task<ServiceAnswer> Send(ServiceRequest request);
+  // Sends a mail once the runner is free and hands back whether it went out; the runner is
+  // free again afterwards.
+  Task<ServiceAnswer> Mail(std::string to, std::string subject, std::string body);
 
   void SendMail(const std::string& to, const std::string& subject, const std::string& body);
   // The same for a body written in HTML (a validation code in bold): mail readers show it
@@ -165,8 +185,15 @@ class ServiceManager : public Manager<ServiceManager> {
   void Awake() override;
   void Start() override;  // CheckDependencies
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  // The awaited request or mail that the current run answers.
+  struct PendingCall {
+    bool done = false;
+    ServiceAnswer answer;
+  };
+
   Routine ServiceProcess();
   void StartMail(const std::string& to, const std::string& subject, const std::string& body,
                  bool isHtml);
@@ -175,7 +202,15 @@ class ServiceManager : public Manager<ServiceManager> {
   Routine RetryServiceOnFail(std::string method);
   Routine WaitForRefreshService();
 
-  void BeginStart();  // after the descriptor is written: dump, then run
+  void Describe(ServiceRequest request);  // writes the descriptor, dumps it when asked
+  // Waits while another request or mail is under way; false when the runner went away.
+  Task<bool> WaitUntilFree();
+  // Starts `process` for a new awaited call and hands back its answer once it is known.
+  Task<ServiceAnswer> RunAwaited(Routine process);
+  // The outcome of the current run: the state, the awaiting caller's answer, and the
+  // loader a retry opened closed again.
+  void EndRequest(bool ok, std::string message);
+  void CloseRetryLoader();
   void OnResponse(const HttpResponse& answer);
   void Succeed(std::string text);
   void Popup(std::string error, bool canReIntent);
@@ -188,6 +223,10 @@ class ServiceManager : public Manager<ServiceManager> {
   // Senders given up on (the 20 checks passed) that have not yet stopped their thread;
   // dropped once done, so the frame loop never waits for one.
   std::vector<std::unique_ptr<MailSender>> retiredSenders_;
+  std::shared_ptr<PendingCall> call_;
+  long lastStatus_ = 0;           // of the current run's last answer
+  std::string lastMessage_;       // the pop-up text a retry followed
+  bool retryLoaderOpen_ = false;  // the loader box was opened by a retry
   // Counts accepted runs, so that the release step of an earlier outcome never frees a
   // request that began meanwhile.
   std::uint64_t run_ = 0;

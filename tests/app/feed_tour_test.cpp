@@ -211,7 +211,7 @@ TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
             0)
       << output;
   ExpectCaptures(temp.path(), {"feed_offline_01_retry.png", "feed_offline_02_alert.png",
-                               "feed_offline_03_after.png"});
+                               "feed_offline_03_after.png", "feed_offline_04_again.png"});
 }
 
 TEST(FeedTour, TheWindowBrowsesTheFeedUnderXvfb) {

@@ -41,6 +41,7 @@ class WPPostsControllerTest : public ::testing::Test {
       if (category == "noticias") res.set_content(kThreePosts, "application/json");
       if (category == "concursos") res.set_content("false", "application/json");
       if (category == "vacia") res.set_content("[]", "application/json");
+      if (category == "portal") res.set_content("<html>Inicia sesión</html>", "text/html");
     });
   }};
   Engine engine;
@@ -131,7 +132,8 @@ TEST_F(WPPostsControllerTest, EmptyCategoryAlertsWithoutTheFailListAndKeepsTheOl
   for (const Case& c :
        {Case{"concursos", "Alert", "The category doesn't have posts", 0},
         Case{"vacia", "Network",
-             "Connectivity error, check that you are connected to the internet.", 1}}) {
+             "Connectivity error, check that you are connected to the internet.", 1},
+        Case{"portal", "Network", kUnexpectedAnswerText.data(), 1}}) {
     SCOPED_TRACE(c.category);
     failures = 0;
     feed.controller->ShowPosts(c.category);
@@ -169,6 +171,32 @@ TEST_F(WPPostsControllerTest, ConnectionErrorAnsweredNoAlertsInvokesTheFailListA
   EXPECT_EQ(feed.service->currentServiceState, ConsultServiceState::FreeForUse);
   EXPECT_NE(feed.services->loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
   EXPECT_TRUE(feed.events->gameObject().activeSelf());
+}
+
+TEST_F(WPPostsControllerTest, FailedFirstLoadShowsItsFailureInTheListAndLoadsAgainOnRequest) {
+  GameObject& placeholder = GameObject::Create("FirstLoad", &feed.controller->gameObject());
+  GameObject& failed = GameObject::Create("Failed", &feed.controller->gameObject());
+  failed.SetActive(false);
+  feed.controller->firstLoadGameObject = &placeholder;
+  feed.controller->failedLoadGameObject = &failed;
+  feed.controller->postsUrl = "http://127.0.0.1:" + std::to_string(testing::ClosedPort()) +
+                              "/wp-json/PelkoRestApi/v1/posts/";
+  feed.controller->ShowPosts("noticias");
+  ASSERT_TRUE(feed.RunUntil([&] { return feed.services->BoxOpen() && feed.services->BoxAsks(); }));
+  feed.services->box->NoButton();
+  ASSERT_TRUE(feed.RunUntilLoaded());
+  EXPECT_FALSE(placeholder.activeSelf()) << "no more \"loading\" once the load failed";
+  EXPECT_TRUE(failed.activeSelf());
+  feed.services->box->YesButton();  // the feed's own alert
+
+  feed.controller->postsUrl = server.Url("/wp-json/PelkoRestApi/v1/posts/");
+  feed.controller->ShowPosts();  // the row's "Reintentar"
+  EXPECT_FALSE(failed.activeSelf());
+  EXPECT_TRUE(placeholder.activeSelf());
+  ASSERT_TRUE(feed.RunUntilLoaded());
+  EXPECT_EQ(feed.controller->currentState, WPPostsLoadingState::Success);
+  EXPECT_FALSE(placeholder.activeSelf());
+  EXPECT_FALSE(failed.activeSelf());
 }
 
 TEST_F(WPPostsControllerTest, LoadsAreDroppedWhileTheRunnerIsBusyOrTheFeedIsLoading) {

@@ -3,14 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/engine/log.h"
 #include "platform/net/fake_reachability.h"
+#include "platform/store/settings.h"
 #include "service_test_scene.h"
 #include "services/network_manager.h"
 #include "support/http_test_server.h"
+#include "support/temp_folder.h"
+#include "support/test_certificates.h"
 
 namespace pelko {
 namespace {
@@ -41,7 +47,25 @@ struct ServiceManagerTest : ::testing::Test {
     s.Get("/false", [](const auto&, auto& res) { Answer(res, 200, "false"); });
     s.Get("/401", [](const auto&, auto& res) { Answer(res, 401, "Denied"); });
     s.Get("/403", [](const auto&, auto& res) { Answer(res, 403, "Forbidden!"); });
+    s.Get("/429", [](const auto&, auto& res) { Answer(res, 429, R"({"code":"too_many"})"); });
     s.Get("/500", [](const auto&, auto& res) { Answer(res, 500, "Boom"); });
+    s.Get("/wp-error", [](const auto&, auto& res) {
+      Answer(res, 500,
+             R"({"code":"existing_user_login","message":"Lo sentimos, ese nombre de usuario )"
+             R"(ya existe.","data":{"status":500}})");
+    });
+    s.Get("/html-error", [](const auto&, auto& res) {
+      res.status = 500;
+      res.set_content("<html><script>alert(1)</script>" + std::string(1 << 20, 'x') + "</html>",
+                      "text/html");
+    });
+    // One byte every 50 ms, for ever: never idle, never done.
+    s.Get("/trickle", [](const auto&, auto& res) {
+      res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sink.write("x", 1);
+      });
+    });
     s.Get("/flaky", [this](const auto&, auto& res) {
       if (failuresLeft-- > 0) {
         Answer(res, 500, "Boom");
@@ -113,8 +137,10 @@ TEST_F(ServiceManagerTest, AccessDeniedAndWrongCredentialsAlertWithoutRetry) {
     bool accountManager;
     std::string text;
   };
-  for (const Case& c : {Case{"/401", false, "Denied Unauthorized"},
-                        Case{"/403", true, "The user or password are incorrect!"}}) {
+  for (const Case& c :
+       {Case{"/401", false, "El sitio respondió con un error (401). Inténtalo más tarde."},
+        Case{"/403", true, "The user or password are incorrect!"},
+        Case{"/429", false, "Demasiados intentos, prueba en unos minutos."}}) {
     SCOPED_TRACE(c.path);
     ServiceManager::accountManagerPresent = [&c] { return c.accountManager; };
     service.StartService(server.Url(c.path), false);
@@ -132,14 +158,14 @@ TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFai
     std::string url;
     std::string text;  // the start of the pop-up text
     std::chrono::milliseconds timeout = kDefaultProcessingTimeout;
+    std::chrono::milliseconds total = kDefaultTotalTimeout;
   };
   const Case cases[] = {
-      {server.Url("/500"),
-       "Request Finished Successfully, but the server sent an error. Status Code: "
-       "500-Internal Server Error Message: Boom"},
+      {server.Url("/500"), "El sitio respondió con un error (500). Inténtalo más tarde."},
       {server.Url("/403"),  // no account manager: like any other status
-       "Request Finished Successfully, but the server sent an error. Status Code: 403-Forbidden "
-       "Message: Forbidden!"},
+       "El sitio respondió con un error (403). Inténtalo más tarde."},
+      {server.Url("/wp-error"), "Lo sentimos, ese nombre de usuario ya existe."},
+      {server.Url("/trickle"), "Processing the request Timed Out!", kDefaultProcessingTimeout, 1s},
       {"http://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/x",
        "Request Finished with Error! "},
       {server.Url("/huge"), "Request Finished with Error! "},
@@ -149,6 +175,7 @@ TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFai
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     service.processingTimeout = c.timeout;
+    service.totalTimeout = c.total;
     service.connectTimeout = std::min(c.timeout, kDefaultConnectTimeout);
     service.StartService(c.url, false);
     ASSERT_TRUE(RunUntilBox());
@@ -263,6 +290,126 @@ TEST_F(ServiceManagerTest, DisconnectedNetworkWaitsASecondAndRetriesWithoutARunn
   fake.networkUp = true;
   ASSERT_TRUE(RunUntilState(ConsultServiceState::Success));
   EXPECT_EQ(server.requestsSeen(), 1);
+}
+
+class Caller : public Behaviour {};
+
+TEST_F(ServiceManagerTest, AwaitedRequestsQueueAndEachHandsBackItsOwnAnswer) {
+  auto& caller = GameObject::Create("Caller").AddComponent<Caller>();
+  std::vector<ServiceAnswer> answers(2);
+  std::vector<ConsultServiceState> seenWhileWaiting;
+  auto ask = [&](std::string path, bool wrap, ServiceAnswer& into) -> Routine {
+    into = co_await service.Send(ServiceRequest::Get(server.Url(path), wrap));
+  };
+  (void)caller.StartRoutine(ask("/pair", true, answers[0]));
+  (void)caller.StartRoutine(ask("/false", false, answers[1]));  // waits for the first
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Consulting);
+  ASSERT_TRUE(scene.RunUntil(service, [&] {
+    seenWhileWaiting.push_back(service.currentServiceState);
+    return answers[1].status != 0;
+  }));
+  EXPECT_TRUE(answers[0].ok);
+  EXPECT_EQ(answers[0].status, 200);
+  EXPECT_EQ(answers[0].body, R"({"rootObject":[1,2]})");
+  EXPECT_TRUE(answers[1].ok);
+  EXPECT_EQ(answers[1].body, "false");
+  EXPECT_EQ(service.serviceResult, "false");  // pollers still see the last success
+  EXPECT_EQ(server.requestsSeen(), 2);
+  EXPECT_NE(
+      std::find(seenWhileWaiting.begin(), seenWhileWaiting.end(), ConsultServiceState::Success),
+      seenWhileWaiting.end());
+}
+
+TEST_F(ServiceManagerTest, AwaitedFailureEndsWithTheReaderTextNeverTheBody) {
+  auto& caller = GameObject::Create("Caller").AddComponent<Caller>();
+  struct Case {
+    const char* path;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"/wp-error", "Lo sentimos, ese nombre de usuario ya existe."},
+        Case{"/html-error", "El sitio respondió con un error (500). Inténtalo más tarde."}}) {
+    SCOPED_TRACE(c.path);
+    std::optional<ServiceAnswer> answer;
+    auto ask = [&]() -> Routine {
+      answer = co_await service.Send(ServiceRequest::Get(server.Url(c.path), false));
+    };
+    (void)caller.StartRoutine(ask());
+    ASSERT_TRUE(RunUntilBox());
+    EXPECT_EQ(scene.BoxText(), c.message + std::string(kRetryQuestion));
+    scene.box->NoButton();
+    ASSERT_TRUE(scene.RunUntil(
+        service, [&] { return answer.has_value(); }, 0.1));
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->status, 500);
+    EXPECT_EQ(answer->message, c.message);
+    EXPECT_TRUE(answer->body.empty());
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  }
+}
+
+TEST_F(ServiceManagerTest, EveryWayOutOfARetryClosesTheLoaderItOpened) {
+  scene.loader->loaderBox->SetActive(false);  // the loader is closed when the retry begins
+  const auto retryOnce = [&] {
+    ASSERT_TRUE(RunUntilBox());
+    scene.box->YesButton();
+    ASSERT_TRUE(scene.RunUntil(service, [&] {
+      return scene.loader->currentLoaderBoxState == CurrentLoaderBoxState::Loading;
+    }));
+    EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
+    // The animation that hides a closed loader is scene content: hide it as it would.
+    ASSERT_TRUE(scene.RunUntil(service, [&] {
+      return service.currentServiceState == ConsultServiceState::Success || scene.BoxOpen();
+    }));
+    EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Complete);
+    scene.loader->loaderBox->SetActive(false);
+  };
+  // The retried request fails again: the question comes back over a closed loader.
+  service.StartService(server.Url("/500"), false);
+  retryOnce();
+  ASSERT_TRUE(scene.BoxOpen());
+  scene.box->NoButton();
+  ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  // The retried request succeeds.
+  failuresLeft = 1;
+  service.StartService(server.Url("/flaky"), false);
+  retryOnce();
+  EXPECT_EQ(service.currentServiceState, ConsultServiceState::Success);
+}
+
+TEST(ServiceManagerAlone, HttpsSiteIsTrustedThroughTheCaFileSetting) {
+  testing::TempFolder folder;
+  const testing::TestCertificates tls = testing::MakeTestCertificates(folder.path());
+  HttpTestServer site(
+      [](httplib::Server& s) {
+        s.Get("/ok", [](const auto&, auto& res) { Answer(res, 200, R"({"ok":true})"); });
+      },
+      tls);
+  for (const bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted);
+    Settings settings(Settings::FixedEnvironment({}));
+    if (trusted) settings.Set("http.ca_file", tls.caFile);
+    Settings::SetCurrent(std::move(settings));
+    Engine engine;
+    ServiceScene scene{engine};
+    auto& service = scene.Add<ServiceManager>("Service");
+    auto& caller = scene.Add<Caller>("Caller");
+    std::optional<ServiceAnswer> answer;
+    auto ask = [&]() -> Routine {
+      answer = co_await service.Send(ServiceRequest::Get(site.Url("/ok"), false));
+    };
+    (void)caller.StartRoutine(ask());
+    ASSERT_TRUE(scene.RunUntil(service, [&] { return answer || scene.BoxOpen(); }));
+    if (trusted) {
+      ASSERT_TRUE(answer.has_value());
+      EXPECT_TRUE(answer->ok);
+      EXPECT_EQ(answer->body, R"({"ok":true})");
+    } else {
+      EXPECT_THAT(scene.BoxText(), StartsWith("Request Finished with Error! "));
+    }
+    engine.DestroyImmediate(service.gameObject());
+  }
+  Settings::SetCurrent(Settings(Settings::FixedEnvironment({})));
 }
 
 TEST(ServiceManagerAlone, WithoutMessageBoxTheRunnerHidesItselfAndSaysSo) {

@@ -7,8 +7,8 @@
 namespace pelko {
 
 namespace {
-RoutineTask& TaskOf(Routine::Handle handle) {
-  RoutineTask* task = handle.promise().task;
+RoutineTask& TaskOf(RoutinePromiseBase& promise) {
+  RoutineTask* task = promise.task;
   assert(task && "a routine waited outside of a started routine");
   return *task;
 }
@@ -17,19 +17,18 @@ RoutineScheduler& Scheduler() {
 }
 }  // namespace
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> self) noexcept {
-  promise_type& promise = self.promise();
-  RoutineTask* task = promise.task;
-  if (promise.continuation && task && !task->stopped) {
-    task->current = promise.continuation;
-    return promise.continuation;
+std::coroutine_handle<> RoutinePromiseBase::FinalAwaiter::await_suspend(
+    std::coroutine_handle<>) noexcept {
+  RoutineTask* task = promise->task;
+  if (promise->continuation && task && !task->stopped) {
+    task->current = promise->continuation;
+    return promise->continuation;
   }
   if (task) task->done = true;
   return std::noop_coroutine();
 }
 
-void Routine::promise_type::unhandled_exception() {
+void RoutinePromiseBase::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& error) {
@@ -40,32 +39,23 @@ void Routine::promise_type::unhandled_exception() {
   if (task) task->stopped = true;
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-  RoutineTask* task = parent.promise().task;
-  handle_.promise().task = task;
-  handle_.promise().continuation = parent;
-  if (task) task->current = handle_;
-  return handle_;
+namespace detail {
+
+std::coroutine_handle<> EnterChild(RoutinePromiseBase& parent, RoutinePromiseBase& child,
+                                   std::coroutine_handle<> parentHandle,
+                                   std::coroutine_handle<> childHandle) noexcept {
+  RoutineTask* task = parent.task;
+  child.task = task;
+  child.continuation = parentHandle;
+  if (task) task->current = childHandle;
+  return childHandle;
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle handle) const {
-  Scheduler().Suspend(TaskOf(handle), WaitKind::Seconds, handle, seconds);
+void SuspendTask(RoutinePromiseBase& promise, WaitKind kind, std::coroutine_handle<> handle,
+                 double seconds, std::function<bool()> condition) {
+  Scheduler().Suspend(TaskOf(promise), kind, handle, seconds, std::move(condition));
 }
 
-void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
-  Scheduler().Suspend(TaskOf(handle), WaitKind::SecondsRealtime, handle, seconds);
-}
-
-void NextFrame::await_suspend(Routine::Handle handle) const {
-  Scheduler().Suspend(TaskOf(handle), WaitKind::NextFrame, handle, 0);
-}
-
-void EndOfFrame::await_suspend(Routine::Handle handle) const {
-  Scheduler().Suspend(TaskOf(handle), WaitKind::EndOfFrame, handle, 0);
-}
-
-void WaitUntil::await_suspend(Routine::Handle handle) {
-  Scheduler().Suspend(TaskOf(handle), WaitKind::Condition, handle, 0, std::move(condition));
-}
+}  // namespace detail
 
 }  // namespace pelko

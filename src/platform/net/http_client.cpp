@@ -80,6 +80,15 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t n = size * count;
   t.lastProgress = SteadyClock::now();
+  long status = 0;
+  curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400) {
+    const std::size_t room = t.request.maxErrorBodyBytes > t.response.body.size()
+                                 ? t.request.maxErrorBodyBytes - t.response.body.size()
+                                 : 0;
+    t.response.body.append(data, std::min(n, room));
+    return n;  // the rest of an error page is read and dropped
+  }
   if (t.response.body.size() + n > t.request.maxResponseBytes) {
     t.tooLarge = true;
     return 0;  // curl ends the transfer with CURLE_WRITE_ERROR

@@ -7,8 +7,10 @@
 //   request.body = HttpBody::Raw(json);
 //   request.processingTimeout = std::chrono::seconds(5);
 //
-// Defaults: 10 s to connect (TCP and TLS), 60 s without any byte moving either way, no
-// limit on the whole transfer, answers up to 32 MiB, at most 5 redirects.
+// Defaults: 10 s to connect (TCP and TLS), 60 s without any byte moving either way, 120 s
+// for the whole transfer (a server trickling a byte now and then never ends otherwise),
+// answers up to 32 MiB of which an error status (400 and up) keeps the first 64 KiB, at
+// most 5 redirects.
 
 #include <chrono>
 #include <cstddef>
@@ -75,7 +77,9 @@ struct HttpBody {
 
 inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
 inline constexpr std::chrono::milliseconds kDefaultProcessingTimeout{60'000};
+inline constexpr std::chrono::milliseconds kDefaultTotalTimeout{120'000};
 inline constexpr std::size_t kDefaultMaxResponseBytes = 32u << 20;
+inline constexpr std::size_t kDefaultMaxErrorBodyBytes = 64u << 10;
 inline constexpr int kDefaultMaxRedirects = 5;
 
 struct HttpRequest {
@@ -89,8 +93,11 @@ struct HttpRequest {
 
   std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
   std::chrono::milliseconds processingTimeout = kDefaultProcessingTimeout;  // without progress
-  std::chrono::milliseconds totalTimeout{0};                                // 0 = no limit
+  std::chrono::milliseconds totalTimeout = kDefaultTotalTimeout;            // 0 = no limit
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  // Of an answer with an error status only this much is kept (the rest is read and
+  // dropped): nobody needs megabytes of an error page.
+  std::size_t maxErrorBodyBytes = kDefaultMaxErrorBodyBytes;
   int maxRedirects = kDefaultMaxRedirects;  // 0 = do not follow redirects
 };
 

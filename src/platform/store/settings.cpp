@@ -226,6 +226,8 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"accounts.test_user_email", "e-mail of the testers' account (empty: none)"},
       {"accounts.test_account_mailbox", "who is told by mail when the test account signs in"},
       {"network.ping_host", "address the reachability probe pings"},
+      {"http.ca_file", "extra CA bundle the HTTP client trusts besides the system's (tests, demo)"},
+      {"http.total_timeout_seconds", "longest a whole HTTP request may take (default 120)"},
       {"links.whatsapp_base_url", "WhatsApp click-to-chat base address (https)"},
       {"store.google_play_url", "the app's page in Google Play"},
       {"store.apple_url", "the app's page in the App Store"},

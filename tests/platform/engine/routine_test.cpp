@@ -142,6 +142,51 @@ TEST_F(RoutineTest, NestedRoutineRunsAsAStepOfItsParent) {
   EXPECT_EQ(steps, (std::vector<std::string>{"child begins", "child ends", "parent continues"}));
 }
 
+TEST_F(RoutineTest, TaskHandsBackItsValueAfterItsWaits) {
+  auto answer = [](std::string text) -> Task<std::string> {
+    co_await WaitForSeconds(0.1f);
+    co_await NextFrame();
+    co_return text + "!";
+  };
+  std::string got;
+  std::int64_t frame = -1;
+  auto caller = [&]() -> Routine {
+    // A temporary task, with a value that owns memory: safe to await in place.
+    got = co_await answer(std::string(64, 'x'));
+    Task<std::string> named = answer("hola");
+    got += co_await named;
+    frame = Time::frameCount();
+  };
+  (void)host.StartRoutine(caller());
+  EXPECT_TRUE(got.empty());
+  engine.RunFor(1);
+  EXPECT_EQ(got, std::string(64, 'x') + "!hola!");
+  EXPECT_GT(frame, 12);  // two tenths of a second and two frames later
+}
+
+TEST_F(RoutineTest, StoppingTheCallerDestroysTheTaskWhereItWaits) {
+  struct Marker {
+    int& count;
+    ~Marker() { ++count; }
+  };
+  int destroyed = 0;
+  bool finished = false;
+  auto slow = [&]() -> Task<int> {
+    Marker marker{destroyed};
+    co_await WaitForSeconds(10);
+    finished = true;
+    co_return 1;
+  };
+  auto caller = [&]() -> Routine { (void)co_await slow(); };
+  RoutineHandle handle = host.StartRoutine(caller());
+  engine.StepFrames(3);
+  host.StopRoutine(handle);
+  EXPECT_EQ(destroyed, 1);
+  engine.RunFor(11);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}
+
 TEST_F(RoutineTest, StoppedByHandleAndAllAtOnce) {
   int resumed = 0;
   RoutineHandle first = host.StartRoutine(CountFrames(resumed));

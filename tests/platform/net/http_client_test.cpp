@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -83,6 +84,16 @@ class HttpClientTest : public ::testing::Test {
     s.Put("/method", method);
     s.Patch("/method", method);
     s.Delete("/method", method);
+    s.Get("/error-page", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content(std::string(200'000, 'e'), "text/html");
+    });
+    s.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sink.write("x", 1);
+      });
+    });
     s.Get("/hold", server.Hold());
     s.Post("/hold", server.Hold());
   }
@@ -148,6 +159,24 @@ TEST_F(HttpClientTest, AnswerOverTheLimitIsAnErrorWithOrWithoutLength) {
   }
   HttpResponse fits = Fetch(client, {.url = server.Url("/big"), .maxResponseBytes = 10'000});
   EXPECT_EQ(fits.body.size(), 10'000u);
+}
+
+TEST_F(HttpClientTest, ErrorPageKeepsOnlyItsFirstBytesAndStillFinishes) {
+  HttpResponse answer =
+      Fetch(client, {.url = server.Url("/error-page"), .maxErrorBodyBytes = 4096});
+  EXPECT_EQ(answer.outcome, HttpOutcome::Finished);
+  EXPECT_EQ(answer.status, 500);
+  EXPECT_EQ(answer.body, std::string(4096, 'e'));
+  EXPECT_EQ(Fetch(client, {.url = server.Url("/error-page")}).body.size(),
+            kDefaultMaxErrorBodyBytes);
+}
+
+TEST_F(HttpClientTest, ServerThatTricklesForEverEndsAtTheTotalTimeOut) {
+  EXPECT_EQ(kDefaultTotalTimeout, std::chrono::seconds(120));
+  const auto began = std::chrono::steady_clock::now();
+  HttpResponse answer = Fetch(client, {.url = server.Url("/trickle"), .totalTimeout = 400ms});
+  EXPECT_EQ(answer.outcome, HttpOutcome::ProcessingTimedOut) << answer.error;
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }
 
 TEST_F(HttpClientTest, RedirectsLeavingHttpsOrLoopbackAreRefused) {
