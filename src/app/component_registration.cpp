@@ -3,6 +3,7 @@
 #include "accounts/accounts_components.h"
 #include "app/album_sample_seeder.h"
 #include "app/dialog_showcase.h"
+#include "ar/world3d_components.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
 #include "platform/anim/anim_components.h"
@@ -28,6 +29,7 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRender3dComponents();
   RegisterPhysicsComponents();
+  RegisterWorld3dComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();
