@@ -4,8 +4,8 @@
 // and the line-by-line match replacement with their turn-by-turn forms.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   mkdir -p corpus && build/fuzz/fuzz/fuzz_post_content_tag_fixer -max_total_time=300 \
-//     -dict=fuzz/post_content_tag_fixer.dict corpus/ tests/content/fixtures/
+//   mkdir -p corpus && build/fuzz/fuzz/fuzz_post_content_tag_fixer -max_total_time=300
+//     -dict=fuzz/post_content_tag_fixer.dict corpus/ fuzz/corpus/post_content_tag_fixer/
 
 #include "content/post_content_tag_fixer.h"
 

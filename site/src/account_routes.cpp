@@ -66,7 +66,21 @@ WordpressJwtSignInResult SignInResult(SiteContext& site, const UserRow& user) {
   return r;
 }
 
+// The key failed sign-ins are counted under: the account when the name finds one (its user
+// name and e-mail address are one account), else the name as typed, so that unknown and
+// known names are delayed alike.
+std::string SignInKey(const std::optional<UserRow>& user, const std::string& name) {
+  if (user) return "user " + std::to_string(user->id);
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return "name " + lower;
+}
+
 void SignIn(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  if (auto wait =
+          site.limiter.Take("sign-in", req.remote_addr, site.limiter.Limits().signInsPerMinute))
+    return AnswerTooManyRequests(res, *wait);
   auto body = ReadJsonBody<WordpressJwtSignIn>(req, res);
   if (!body) return;
   body->username = Trimmed(body->username);
@@ -78,15 +92,21 @@ void SignIn(SiteContext& site, const httplib::Request& req, httplib::Response& r
                              "<strong>Error</strong>: The password field is empty."});
   auto found = site.users.FindByLoginOrEmail(body->username);
   if (!found) return AnswerError(res, found.error());
+  const std::string key = SignInKey(found.value(), body->username);
+  if (auto wait = site.limiter.SignInWait(key)) return AnswerTooManyRequests(res, *wait);
   // An unknown user and a wrong password answer alike, so sign-in does not tell which
   // user names exist.
   if (!found.value()) {
     site.hasher.VerifyDummy(body->password);
+    site.limiter.SignInFailed(key);
     return AnswerError(res, WrongCredentials());
   }
   const UserRow& user = *found.value();
-  if (!site.hasher.Verify(user.passHash, body->password))
+  if (!site.hasher.Verify(user.passHash, body->password)) {
+    site.limiter.SignInFailed(key);
     return AnswerError(res, WrongCredentials());
+  }
+  site.limiter.SignInSucceeded(key);
   AnswerJson(res, 200, WriteRecord(SignInResult(site, user)));
 }
 
@@ -117,6 +137,10 @@ void CreateUser(SiteContext& site, const httplib::Request& req, httplib::Respons
   auto body = ReadJsonBody<WordpressJwtSignUp>(req, res);
   if (!body) return;
   if (auto problem = CheckSignUp(*body)) return AnswerError(res, *problem);
+  // Counted where the work begins: every sign-up that gets this far costs a password hash.
+  if (auto wait =
+          site.limiter.Take("sign-up", req.remote_addr, site.limiter.Limits().signUpsPerMinute))
+    return AnswerTooManyRequests(res, *wait);
 
   auto hash = site.hasher.Hash(body->password);
   if (!hash) return AnswerError(res, hash.error());
@@ -207,6 +231,9 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
   if (!site.settings.trustTokenProviders)
     return AnswerError(res, {403, "pelko_token_provider_untrusted",
                              "Token-provider sign-ins are disabled on this site."});
+  if (auto wait = site.limiter.Take("provider sign-in", req.remote_addr,
+                                    site.limiter.Limits().providerSignInsPerMinute))
+    return AnswerTooManyRequests(res, *wait);
   auto body = ReadJsonBody<WPAuthTokenProviderSignIn>(req, res);
   if (!body) return;
   auto provider = ProviderOf(*body);

@@ -12,6 +12,7 @@
 #include "database.h"
 #include "jwt_signer.h"
 #include "password_hasher.h"
+#include "rate_limiter.h"
 #include "site_settings.h"
 #include "user_store.h"
 
@@ -27,6 +28,7 @@ struct SiteContext {
   std::string baseUrl;              // "http://127.0.0.1:PORT", no trailing slash
   std::filesystem::path imagesDir;  // the seed's images; empty without a seed
   std::filesystem::path uploadsDir;
+  RateLimiter limiter;
 
   // Where the seed image at `relative` is served; empty text stays empty.
   std::string SeedImageUrl(const std::string& relative) const {

@@ -141,10 +141,11 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   const auto cost = settings.passwordHashCost;
   const auto secret = settings.jwtSecret;
   const auto lifetime = settings.tokenLifetimeSeconds;
+  const auto rates = settings.rates;
   server->context.reset(new SiteContext{
       std::move(settings), *server->db, UserStore(*server->db), ContentStore(*server->db),
       PasswordHasher(cost), JwtSigner(secret, server->listenUrl, lifetime), server->listenUrl,
-      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads});
+      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads, RateLimiter(rates)});
   SiteContext& site = *server->context;
 
   if (!seedDir.empty()) {

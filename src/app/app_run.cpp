@@ -17,6 +17,7 @@
 #include "platform/screen/frame_pacer.h"
 #include "platform/screen/screen_display.h"
 #include "platform/screen/window_host.h"
+#include "platform/store/crash_leftovers.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
 
@@ -133,6 +134,7 @@ int RunWindow(Engine& engine, WindowHost& window) {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+  RemoveCrashLeftovers(PlatformInfo::Current().folders);
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();

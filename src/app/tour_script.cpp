@@ -69,6 +69,17 @@ std::optional<double> Number(const Token& token) {
   return value;
 }
 
+// A tour runs headless on the fixed step, so an hour of app time is already a long tour; a
+// longer wait is a typo, and its frame count would not even fit an int.
+constexpr double kMaxWaitSeconds = 3600;
+
+// Seconds to wait: a number in 0..kMaxWaitSeconds.
+std::optional<double> WaitSeconds(const Token& token) {
+  const std::optional<double> seconds = Number(token);
+  if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds) return std::nullopt;
+  return seconds;
+}
+
 bool IsWord(const Token& token, std::string_view word) {
   return !token.quoted && token.text == word;
 }
@@ -118,21 +129,21 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.target = t[1].text;
     step.amount = {static_cast<float>(*x), static_cast<float>(*y)};
   } else if (verb == "wait" && n == 2) {
-    const auto seconds = Number(t[1]);
-    if (!seconds || *seconds < 0) return Fail("wait takes seconds (a number, 0 or more)");
+    const auto seconds = WaitSeconds(t[1]);
+    if (!seconds) return Fail("wait takes seconds (a number from 0 to 3600)");
     step.action = TourAction::Wait;
     step.seconds = *seconds;
   } else if (verb == "wait" && n == 5 && IsWord(t[1], "until") && IsWord(t[2], "text") &&
              needString(3)) {
-    const auto seconds = Number(t[4]);
-    if (!seconds || *seconds < 0) return Fail("wait until text takes a time-out in seconds");
+    const auto seconds = WaitSeconds(t[4]);
+    if (!seconds) return Fail("wait until text takes a time-out in seconds (0 to 3600)");
     step.action = TourAction::WaitUntilText;
     step.target = t[3].text;
     step.seconds = *seconds;
   } else if (verb == "wait" && n == 6 && IsWord(t[1], "until") && IsWord(t[2], "no") &&
              IsWord(t[3], "text") && needString(4)) {
-    const auto seconds = Number(t[5]);
-    if (!seconds || *seconds < 0) return Fail("wait until no text takes a time-out in seconds");
+    const auto seconds = WaitSeconds(t[5]);
+    if (!seconds) return Fail("wait until no text takes a time-out in seconds (0 to 3600)");
     step.action = TourAction::WaitUntilNoText;
     step.target = t[4].text;
     step.seconds = *seconds;

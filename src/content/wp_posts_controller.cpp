@@ -1,6 +1,8 @@
 #include "content/wp_posts_controller.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "content/feed_feedback.h"
 #include "content/post_content_tag_fixer.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/utf8.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
 #include "shell/loader_box.h"
@@ -20,6 +23,11 @@ namespace {
 constexpr float kLoadDelaySeconds = 0.1f;
 constexpr float kLoaderTriggerDelaySeconds = 0.1f;
 constexpr float kItemIntervalSeconds = 0.5f;
+
+ServiceAnswer WithUtf8Repaired(ServiceAnswer answer) {
+  answer.body = Utf8Repaired(answer.body);
+  return answer;
+}
 
 }  // namespace
 
@@ -108,7 +116,10 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   } else if (answer.body == kNoPostsAnswer) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
-  } else if (Result<PostsServiceDataRoot> posts = ReadAnswer<PostsServiceDataRoot>(answer, url);
+  } else if (Result<PostsServiceDataRoot> posts =
+                 // One post with a broken character must not cost the reader the whole
+                 // list (the JSON parser refuses ill-formed UTF-8): repair, then read.
+             ReadAnswer<PostsServiceDataRoot>(WithUtf8Repaired(std::move(answer)), url);
              !posts) {
     // An answer the records cannot hold is a failed load, not an empty list: the old list
     // stays on screen.
@@ -154,6 +165,25 @@ void WPPostsController::ClearListForReload() {
 }
 
 Routine WPPostsController::BuildList() {
+  // Every post is cleaned on a worker first, while the frames (and the loader) go on; then
+  // the items appear at their steady pace.
+  std::vector<std::string> contents;
+  for (const PostsServiceData& post : postsList.rootObject) contents.push_back(post.post_content);
+  std::future<std::vector<std::string>> cleaned =
+      std::async(std::launch::async, [clean = contentCleaner, contents = std::move(contents)] {
+        std::vector<std::string> out;
+        for (const std::string& content : contents) out.push_back(clean(content));
+        return out;
+      });
+  while (cleaned.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    co_await NextFrame();
+  }
+  std::vector<std::string> texts = cleaned.get();
+  if (texts.size() != postsList.rootObject.size()) co_return;  // the list was emptied meanwhile
+  for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
+    postsList.rootObject[i].post_content = std::move(texts[i]);
+  }
+
   for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
     GameObject* prefab = postPreviewPrefab.Get();
     GameObject* list = postsPreviewList.Get();
@@ -164,8 +194,7 @@ Routine WPPostsController::BuildList() {
     GameObject& clone = Instantiate(*prefab, list, true);
     clone.SetActive(true);
     clone.transform().localScale = Vec3::One();
-    PostsServiceData& post = postsList.rootObject[i];
-    post.post_content = PostContentTagFixer(post.post_content);
+    const PostsServiceData& post = postsList.rootObject[i];
     if (auto* item = clone.GetComponent<WPPostPreviewListItem>()) {
       item->Init(this, static_cast<std::int32_t>(i), post.post_title, post.post_content,
                  post.post_author, post.post_date, post.featured_image_thumbnail);

@@ -16,6 +16,7 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,11 @@ class WPPostsController : public Behaviour {
   void HistoryCheck();
 
   [[nodiscard]] static std::string PostContentTagFixer(std::string_view content);
+  // What cleans each post's text before the list is built, on a worker thread: a long post
+  // (megabytes of markup) takes seconds, and the frames go on meanwhile. Tests replace it.
+  std::function<std::string(std::string)> contentCleaner = [](std::string content) {
+    return PostContentTagFixer(content);
+  };
 
   BOOST_DESCRIBE_CLASS(WPPostsController, (),
                        (postsContainer, postsPreviewList, postPreviewPrefab, thisEventSystem,

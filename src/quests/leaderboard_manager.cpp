@@ -70,7 +70,7 @@ void LeaderboardManager::ShowRows() {
   }
   for (std::size_t i = 0; i < leaderboardList.scorings.size(); ++i) {
     const LeaderboardStructure& entry = leaderboardList.scorings[i];
-    GameObject& row = AddRowCopy(*rowTemplate, *content);
+    GameObject& row = AddRowCopy(*rowTemplate, *content, i);
     SetRowText(row, "Position", std::to_string(i + 1), "Leaderboard");
     SetRowText(row, "Name", entry.name, "Leaderboard");
     SetRowText(row, "Score", std::to_string(entry.score), "Leaderboard");

@@ -124,7 +124,7 @@ void QuestDetail::Setup(int questIndex) {
       Log::Error("QuestDetail {}: no step template", gameObject().name());
     }
     for (int i = 0; rowTemplate != nullptr && i < steps; ++i) {
-      GameObject& row = AddRowCopy(*rowTemplate, *list);
+      GameObject& row = AddRowCopy(*rowTemplate, *list, static_cast<std::size_t>(i));
       if (auto* step = row.GetComponent<QuestStepInList>()) {
         step->Setup(questIndex, i);
       } else {

@@ -6,6 +6,7 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/store/record_json.h"
+#include "platform/store/settings.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
@@ -18,7 +19,10 @@ namespace pelko {
 void QuestionsManager::Awake() {
   Manager::Awake();
   if (GameObject* list = answersList.Get()) answersGroup_ = list->GetComponent<ToggleGroup>();
-  picker_.Reseed(static_cast<std::uint32_t>(randomSeed));
+  // A fixed order for tours and demos comes from the setting quiz.seed.
+  const std::int64_t seed =
+      randomSeed != 0 ? randomSeed : Settings::Current().GetInt("quiz.seed", 0);
+  picker_.Reseed(static_cast<std::uint32_t>(seed));
 }
 
 void QuestionsManager::Start() {
@@ -113,6 +117,7 @@ void QuestionsManager::SelectQuestion() {
 void QuestionsManager::AddAnswerRow(GameObject& list, const GameObject& rowTemplate, int index,
                                     const std::string& answer) {
   GameObject& row = Instantiate(rowTemplate, &list, true);
+  row.SetName(rowTemplate.name() + std::to_string(index));
   row.SetActive(true);
   row.transform().localScale = Vec3::One();
   GameObject* toggleObject = row.Find("Toggle");

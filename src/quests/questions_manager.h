@@ -68,7 +68,7 @@ class QuestionsManager : public Manager<QuestionsManager> {
   Ref<GameObject> answerTemplate;
   Ref<Button> answerVerifyButton;
   AnswerCallback OnAnswerVerifyComplete;
-  // The seed of the question order; 0 draws one from the system.
+  // The seed of the question order; 0: the setting quiz.seed, else one from the system.
   int randomSeed = 0;
   // What the reader is told when there are no questions to ask.
   std::string noQuestionsTitle = "Quiz";

@@ -10,6 +10,7 @@
 #include "quests/questions_manager.h"
 #include "quests/quests_controller.h"
 #include "quests/quests_manager.h"
+#include "quests/quiz_round.h"
 #include "quests/timer_manager.h"
 
 namespace pelko {
@@ -22,6 +23,7 @@ void RegisterQuestsComponents() {
   RegisterComponent<QuestStepInList>("QuestStepInList");
   RegisterComponent<QuestionsManager>("QuestionsManager");
   RegisterComponent<TimerManager>("TimerManager");
+  RegisterComponent<QuizRound>("QuizRound");
   RegisterComponent<LeaderboardManager>("LeaderboardManager");
 }
 

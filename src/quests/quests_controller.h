@@ -32,7 +32,9 @@ class QuestsController : public Behaviour {
   Ref<GameObject> detailSection;
   Ref<GameObject> arSection;
   Ref<GameObject> homeSection;
+  Ref<GameObject> questsSection;
   Ref<GameObject> quizSection;
+  Ref<GameObject> recordsSection;
   int quizAnswerItemId = 100;
   int quizRoundItemId = 101;
 
@@ -41,12 +43,17 @@ class QuestsController : public Behaviour {
   void StartStep(int quest, int step);
   // Rebuilds the list (and the detail on show) from the quests as they stand.
   void RefreshViews();
+  // For the sections' buttons: their section, by its object.
+  void OpenQuests() { OpenSection(questsSection.Get()); }
+  void OpenQuiz() { OpenSection(quizSection.Get()); }
+  void OpenRecords() { OpenSection(recordsSection.Get()); }
 
   BOOST_DESCRIBE_CLASS(QuestsController, (),
                        (questListFolder, questListFile, progressFolder, progressFile, listContainer,
                         listItemTemplate, detailView, detailSection, arSection, homeSection,
-                        quizSection, quizAnswerItemId, quizRoundItemId, CollectItem, ShowDetail,
-                        RefreshViews),
+                        questsSection, quizSection, recordsSection, quizAnswerItemId,
+                        quizRoundItemId, CollectItem, ShowDetail, RefreshViews, OpenQuests,
+                        OpenQuiz, OpenRecords),
                        (), ())
 
  protected:

@@ -17,7 +17,7 @@ void QuestsManager::ShowQuestsInList(GameObject* container, const GameObject* it
   if (container != nullptr) {
     DestroyChildren(*container);
     for (std::size_t i = 0; itemTemplate != nullptr && i < questsList.quests.size(); ++i) {
-      GameObject& row = AddRowCopy(*itemTemplate, *container);
+      GameObject& row = AddRowCopy(*itemTemplate, *container, i);
       if (auto* item = row.GetComponent<QuestInList>()) {
         item->Setup(static_cast<int>(i));
       } else {

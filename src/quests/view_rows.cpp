@@ -18,8 +18,9 @@ void DestroyChildren(GameObject& container) {
   for (GameObject* child : doomed) Destroy(*child);
 }
 
-GameObject& AddRowCopy(const GameObject& rowTemplate, GameObject& container) {
+GameObject& AddRowCopy(const GameObject& rowTemplate, GameObject& container, std::size_t index) {
   GameObject& row = Instantiate(rowTemplate, &container, true);
+  row.SetName(rowTemplate.name() + std::to_string(index));
   row.SetActive(true);
   row.transform().localScale = Vec3::One();
   row.transform().localPosition = Vec3{};

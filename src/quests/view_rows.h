@@ -3,7 +3,7 @@
 // put a shown copy of a row template under it, show a picture or hide its image.
 //
 //   DestroyChildren(list);
-//   GameObject& row = AddRowCopy(rowTemplate, list);   // local position 0, scale 1
+//   GameObject& row = AddRowCopy(rowTemplate, list, 2);   // "QuestRow2", at 0, scale 1
 //   ShowPictureOrHide(icon.Get(), LoadQuestPicture(quest.icon));
 
 #include <string>
@@ -20,8 +20,9 @@ class Label;
 void DestroyChildren(GameObject& container);
 
 // A shown copy of `rowTemplate` under `container`, keeping its world pose, then placed at
-// local position (0, 0, 0) with local scale (1, 1, 1).
-GameObject& AddRowCopy(const GameObject& rowTemplate, GameObject& container);
+// local position (0, 0, 0) with local scale (1, 1, 1). It is named after the template and
+// its index in the list, so that tours and tests can tell rows apart.
+GameObject& AddRowCopy(const GameObject& rowTemplate, GameObject& container, std::size_t index);
 
 // The image shows the whole picture (pivot at its centre); without a picture the image's
 // object is hidden. A missing image does nothing.

@@ -80,10 +80,13 @@ TEST(TourScript, MailCodeAndTextGoneStepsReadTheirArguments) {
 
 TEST(TourScript, FaultsNameTheFileLineAndText) {
   const char* cases[] = {
-      "click Canvas/Start",           // path not quoted
-      "type \"open string",           // unclosed
-      "wait soon",                    // not a number
-      "wait -1",                      // negative
+      "click Canvas/Start",            // path not quoted
+      "type \"open string",            // unclosed
+      "wait soon",                     // not a number
+      "wait -1",                       // negative
+      "wait 71582789",                 // would overflow the frame count and pass at once
+      "wait until text \"Hola\" 1e9",  // time-outs are bounded alike
+      "wait until no text \"Hola\" 3601",
       "frames 2.5",                   // not whole
       "drag \"Canvas/List\" 0",       // one number short
       "call \"Canvas\" SetActive 1",  // no component

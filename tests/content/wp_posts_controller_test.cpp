@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "feed_test_scene.h"
@@ -23,6 +26,16 @@ constexpr const char* kThreePosts = R"([
    "post_title":"Tercero","featured_image_thumbnail":"/none.png","gallery_in_post":[],
    "post_link":"https://x/3"}])";
 
+// The second post's title and text carry Latin-1 bytes and a cut-off emoji.
+const std::string kPostWithBrokenText =
+    R"([{"ID":1,"post_author":"Ana","post_content":"Bien","post_title":"Primero",)"
+    R"("featured_image_thumbnail":"/none.png"},)"
+    "{\"ID\":2,\"post_author\":\"Luis\",\"post_content\":\"Ni\xF1os \xF0\x9F\x98\","
+    "\"post_title\":\"Espa\xF1"
+    "a\",\"featured_image_thumbnail\":\"/none.png\"},"
+    R"({"ID":3,"post_author":"Eva","post_content":"Tercero","post_title":"Tercero",)"
+    R"("featured_image_thumbnail":"/none.png"}])";
+
 class WPPostsControllerTest : public ::testing::Test {
  protected:
   [[nodiscard]] std::vector<std::string> ChildNames() const {
@@ -41,6 +54,7 @@ class WPPostsControllerTest : public ::testing::Test {
       if (category == "noticias") res.set_content(kThreePosts, "application/json");
       if (category == "concursos") res.set_content("false", "application/json");
       if (category == "vacia") res.set_content("[]", "application/json");
+      if (category == "rota") res.set_content(kPostWithBrokenText, "application/json");
       if (category == "portal") res.set_content("<html>Inicia sesión</html>", "text/html");
     });
   }};
@@ -76,6 +90,44 @@ TEST_F(WPPostsControllerTest, LoadBuildsCleanedItemsInServerOrderAndEndsFreeAndI
   EXPECT_TRUE(feed.events->gameObject().activeSelf());
   engine.StepFrames(2);
   EXPECT_TRUE(feed.animator->GetCurrentAnimatorStateInfo().IsName("Idle"));
+}
+
+TEST_F(WPPostsControllerTest, APostWithBrokenUtf8IsShownRepairedAndTheOthersKept) {
+  feed.controller->ShowPosts("rota");
+  ASSERT_TRUE(feed.RunUntilLoaded());
+  EXPECT_EQ(feed.controller->currentState, WPPostsLoadingState::Success);
+  const auto items = feed.Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->titleText->GetText(), "Primero");
+  EXPECT_EQ(items[1]->titleText->GetText(), "Espa\uFFFDa");
+  EXPECT_EQ(items[1]->descriptionText->GetText(), "Ni\uFFFDos \uFFFD");
+  EXPECT_EQ(items[2]->titleText->GetText(), "Tercero");
+}
+
+TEST_F(WPPostsControllerTest, PostsAreCleanedOffTheFrameLoopWhileTheFramesGoOn) {
+  // The cleaner holds the first post until the test lets it go: frames that can run
+  // meanwhile prove the cleaning does not happen inside them.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0};
+  std::atomic<bool> waitedOut{false};
+  feed.controller->contentCleaner = [&, released](std::string content) {
+    if (started++ == 0 && released.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+      waitedOut = true;  // only when the frame loop itself was blocked on this call
+    return WPPostsController::PostContentTagFixer(content);
+  };
+  feed.controller->ShowPosts("noticias");
+  ASSERT_TRUE(feed.RunUntil([&] { return started.load() == 1; }));
+  const auto frames = engine.clock().frameCount;
+  engine.StepFrames(30);
+  EXPECT_EQ(engine.clock().frameCount, frames + 30);
+  EXPECT_TRUE(feed.Items().empty()) << "no item before its post is cleaned";
+  release.set_value();
+  ASSERT_TRUE(feed.RunUntilLoaded());
+  EXPECT_FALSE(waitedOut.load()) << "a frame waited for the cleaning";
+  const auto items = feed.Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\nmundo");
 }
 
 TEST_F(WPPostsControllerTest, ItemsAppearHalfASecondApart) {

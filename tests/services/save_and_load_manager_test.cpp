@@ -396,6 +396,7 @@ TEST_F(SaveAndLoadTest, ImageSavesFollowEachPlatformsRules) {
       Result<TexturePtr> saved = LoadTexture(*row.localFile);
       ASSERT_TRUE(saved) << saved.error();
       EXPECT_EQ((*saved)->width(), 6);
+      EXPECT_EQ(testing::ModeOf(*row.localFile), 0600u) << "the reader's photo is hers alone";
     }
     const int albums = (fs::exists(persistent) ? 1 : 0) + (fs::exists(streaming) ? 1 : 0);
     EXPECT_EQ(albums, row.localFile ? 1 : 0);

@@ -90,7 +90,7 @@ TEST(PasswordHasher, SignInRunsOneCheckForAnUnknownUserAWrongPasswordAndARightOn
   settings.jwtSecret = testing::kTestJwtSecret;
   settings.siteToken = testing::kTestSiteToken;
   settings.passwordHashCost = PasswordHashCost::Minimum;
-  settings.threads = 2;
+  settings.connections.workers = 2;
   settings.demoReader = DemoReader{"lectora", "lectora@pelko.example", "Lectura-2024", "", ""};
   auto created = SiteServer::Create(settings, folder / "site.db", {}, 0);
   ASSERT_TRUE(created) << created.error().message;

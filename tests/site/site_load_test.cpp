@@ -31,10 +31,11 @@ std::int64_t CountRows(const std::filesystem::path& db, const char* table) {
 TEST(SiteLoad, FiftyParallelClientsForTenSecondsLoseNoWrite) {
   constexpr int kClients = 50;
   // One address opens all the connections, and every client signs in and signs up at will.
-  std::string settings = TestSettings();
-  settings.replace(settings.find("[server]\n"), 9, "[server]\nconnections_per_address = 1000\n");
-  settings += "[limits]\nsign_ups_per_minute = 0\nsign_ins_per_minute = 0\n";
-  SiteProcess site(SiteOptions{settings, false, {}});
+  SiteProcess site(
+      SiteOptions{TestSettingsWith("connections_per_address = 1000\n",
+                                   "sign_ups_per_minute = 0\nsign_ins_per_minute = 0\n"),
+                  false,
+                  {}});
   ASSERT_TRUE(site.Started()) << site.Log();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::atomic<int> users{0}, uploads{0}, failures{0};

@@ -157,6 +157,13 @@ std::string TestSettings(bool trustTokenProviders, const char* paymentsMode) {
   return s.str();
 }
 
+std::string TestSettingsWith(const std::string& serverLines, const std::string& limitsLines) {
+  std::string settings = TestSettings();
+  settings.replace(settings.find("[server]\n"), 9, "[server]\n" + serverLines);
+  if (!limitsLines.empty()) settings += "[limits]\n" + limitsLines;
+  return settings;
+}
+
 SiteProcess::SiteProcess(SiteOptions options) : folder(MakeFolder()) {
   if (folder.empty()) return;
   std::ofstream(folder / "settings.toml") << options.settings.value_or(TestSettings());

@@ -34,6 +34,9 @@ struct SiteOptions {
 
 // Settings for tests: fast password hashing, trusted token providers, payments approved.
 std::string TestSettings(bool trustTokenProviders = true, const char* paymentsMode = "approve");
+// TestSettings() with `serverLines` added to its [server] table and `limitsLines` as its
+// [limits] table.
+std::string TestSettingsWith(const std::string& serverLines, const std::string& limitsLines = {});
 
 class SiteProcess {
  public:

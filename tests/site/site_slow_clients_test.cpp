@@ -1,82 +1,22 @@
 // The reference site against slow and greedy clients: connections that trickle their request
 // head must not lock other readers out, and one address may hold only so many connections.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "site/raw_client.h"
 #include "site/site_process.h"
 
 namespace pelko::site::testing {
 namespace {
 
-// A socket connected to the site from `source` (any 127.x.y.z works on loopback).
-class RawClient {
- public:
-  RawClient(const std::string& siteUrl, const std::string& source) {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port =
-        htons(static_cast<std::uint16_t>(std::stoi(siteUrl.substr(siteUrl.rfind(':') + 1))));
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    connected = bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-                connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  }
-  ~RawClient() { close(fd); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool Send(const std::string& text) {
-    return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-  }
-  // Everything the site sends until it closes, or until `seconds` pass; nullopt when the
-  // connection is still open then.
-  std::optional<std::string> ReadUntilClosed(int seconds) {
-    std::string received;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return received;
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-    return std::nullopt;
-  }
-
-  // True when the site closes the connection within `ms` milliseconds.
-  bool ClosedWithin(int ms) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return false;
-    char buffer[4096];
-    return recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0;
-  }
-
-  int fd = -1;
-  bool connected = false;
-};
-
-std::string WithServer(const std::string& lines) {
-  std::string settings = TestSettings();
-  settings.replace(settings.find("[server]\n"), 9, "[server]\n" + lines);
-  return settings;
-}
-
 const std::string kPartialHead = "GET /wp-json/PelkoRestApi/v1/posts/All HTTP/1.1\r\nHost: x\r\n";
 
 TEST(SiteSlowClients, SixtyFourTricklingClientsDoNotKeepANormalReaderWaiting) {
-  SiteProcess site(SiteOptions{WithServer("threads = 2\n"), true, {}});
+  SiteProcess site(SiteOptions{TestSettingsWith("threads = 2\n"), true, {}});
   ASSERT_TRUE(site.Started()) << site.Log();
   std::vector<std::unique_ptr<RawClient>> slow;
   for (int i = 0; i < 64; ++i) {
@@ -96,7 +36,7 @@ TEST(SiteSlowClients, SixtyFourTricklingClientsDoNotKeepANormalReaderWaiting) {
 }
 
 TEST(SiteSlowClients, AHeadStillTricklingAfterTheHeaderTimeoutIsDropped) {
-  SiteProcess site(SiteOptions{WithServer("header_timeout_seconds = 1\n"), false, {}});
+  SiteProcess site(SiteOptions{TestSettingsWith("header_timeout_seconds = 1\n"), false, {}});
   ASSERT_TRUE(site.Started()) << site.Log();
   RawClient slow(site.Url(), "127.0.0.2");
   ASSERT_TRUE(slow.connected);
@@ -108,7 +48,7 @@ TEST(SiteSlowClients, AHeadStillTricklingAfterTheHeaderTimeoutIsDropped) {
 }
 
 TEST(SiteSlowClients, OneAddressHoldsOnlyItsShareOfConnections) {
-  SiteProcess site(SiteOptions{WithServer("connections_per_address = 4\n"), false, {}});
+  SiteProcess site(SiteOptions{TestSettingsWith("connections_per_address = 4\n"), false, {}});
   ASSERT_TRUE(site.Started()) << site.Log();
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < 4; ++i) {

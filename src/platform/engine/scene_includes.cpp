@@ -1,11 +1,11 @@
 #include "platform/engine/scene_includes.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/scene_builder.h"
+#include "platform/store/atomic_file.h"
 #include "platform/store/path_guard.h"
 
 namespace pelko {
@@ -16,11 +16,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
+// Bounds on one scene load, whatever its files: a few files that include each other many
+// times over would otherwise multiply into millions of objects. The app's own scenes place
+// a few dozen includes and a few thousand objects.
+constexpr int kMaxIncludesPerLoad = 1000;
+constexpr int kMaxObjectsPerLoad = 50'000;
+constexpr std::uintmax_t kMaxSceneFileBytes = std::uintmax_t{16} << 20;
 constexpr std::array<std::string_view, 4> kOverridableKeys = {"name", "active", "layer", "tag"};
 
 struct Expander {
   const fs::path& scenesFolder;
   json::storage_ptr storage;
+  int includes = 0;
+  int objects = 0;
 
   Status ExpandObjects(json::value& list, const fs::path& file, int depth) {
     json::array* objects = list.if_array();
@@ -34,6 +42,10 @@ struct Expander {
   Status ExpandObject(json::value& entry, const fs::path& file, int depth) {
     json::object* object = entry.if_object();
     if (!object) return Ok();
+    if (++objects > kMaxObjectsPerLoad) {
+      return Fail(file.string() + ": the scene grows past " + std::to_string(kMaxObjectsPerLoad) +
+                  " objects");
+    }
     if (const json::value* include = object->if_contains("include")) {
       Result<json::value> placed = Included(*object, *include, file, depth);
       if (!placed) return placed.failure();
@@ -60,6 +72,10 @@ struct Expander {
     }
     if (depth >= kMaxIncludeDepth) {
       return Fail(where + " \"" + target + "\": includes nested too deep (a cycle?)");
+    }
+    if (++includes > kMaxIncludesPerLoad) {
+      return Fail(where + " \"" + target + "\": more than " + std::to_string(kMaxIncludesPerLoad) +
+                  " includes in one scene");
     }
     Result<fs::path> path = IncludedPath(file, target);
     if (!path) return Fail(where + " \"" + target + "\": " + path.error());
@@ -88,12 +104,9 @@ struct Expander {
   }
 
   Result<json::value> ReadRootObject(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("can't open " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Fail("can't read " + path.string());
-    Result<json::value> parsed = ParseSceneText(text.str(), path.string(), storage);
+    Result<std::string> text = ReadTextFile(path, kMaxSceneFileBytes);
+    if (!text) return text.failure();
+    Result<json::value> parsed = ParseSceneText(*text, path.string(), storage);
     if (!parsed) return parsed.failure();
     const json::object* top = parsed->if_object();
     const json::value* objects = top ? top->if_contains("objects") : nullptr;

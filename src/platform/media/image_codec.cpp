@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#include "platform/media/decoded_texture_budget.h"
 
 namespace pelko {
 namespace {
@@ -40,9 +43,71 @@ std::string TooLarge(std::int64_t width, std::int64_t height) {
          std::to_string(kMaxImagePixels) + " pixels";
 }
 
+// The largest TurboJPEG scaling (never above 1/1) whose picture fits in `maxPixels`.
+std::optional<tjscalingfactor> JpegScaling(int width, int height, std::int64_t maxPixels) {
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  std::optional<tjscalingfactor> best;
+  std::int64_t bestPixels = 0;
+  for (int i = 0; factors && i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (f.num > f.denom) continue;
+    const std::int64_t pixels =
+        std::int64_t{TJSCALED(width, f)} * std::int64_t{TJSCALED(height, f)};
+    if (pixels <= maxPixels && pixels > bestPixels) {
+      best = f;
+      bestPixels = pixels;
+    }
+  }
+  return best;
+}
+
+// The smallest whole factor that brings width × height within `maxPixels`.
+int BoxFactor(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
+  int factor = 1;
+  while (((width + factor - 1) / factor) * ((height + factor - 1) / factor) > maxPixels) ++factor;
+  return factor;
+}
+
 // PNG's chunk limits bound text/metadata chunks, which a decompression bomb would use.
 constexpr std::size_t kMaxPngChunkBytes = 16u << 20;
 constexpr std::size_t kMaxPngChunkCacheBytes = 64u << 20;
+
+// Decodes the rows of a progressive decode one at a time into `out`, each block of
+// `factor` × `factor` source pixels averaged into one (the last blocks may be smaller). Only
+// one source row is ever held. Answers an spng error code, 0 when done.
+int DecodeRowsScaledDown(spng_ctx* ctx, int width, int height, int factor, Texture& out) {
+  const auto channels = static_cast<std::size_t>(BytesPerPixel(out.format()));
+  const auto outWidth = static_cast<std::size_t>(out.width());
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * channels);
+  std::vector<std::uint32_t> sums(outWidth * channels, 0);
+  int rowsInBlock = 0;
+  for (int y = 0; y < height; ++y) {
+    const int code = spng_decode_row(ctx, row.data(), row.size());
+    if (code != 0 && code != SPNG_EOI) return code;
+    if (code == SPNG_EOI && y + 1 < height) return SPNG_EOI;  // fewer rows than promised
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      const std::size_t to = (x / static_cast<std::size_t>(factor)) * channels;
+      for (std::size_t c = 0; c < channels; ++c) sums[to + c] += row[x * channels + c];
+    }
+    ++rowsInBlock;
+    if (rowsInBlock < factor && y + 1 < height) continue;
+    std::uint8_t* target =
+        out.pixels().data() + static_cast<std::size_t>(y / factor) * out.stride();
+    for (std::size_t ox = 0; ox < outWidth; ++ox) {
+      const auto columns = static_cast<std::uint32_t>(
+          std::min<std::size_t>(factor, static_cast<std::size_t>(width) - ox * factor));
+      const std::uint32_t count = columns * static_cast<std::uint32_t>(rowsInBlock);
+      for (std::size_t c = 0; c < channels; ++c) {
+        std::uint32_t& sum = sums[ox * channels + c];
+        target[ox * channels + c] = static_cast<std::uint8_t>((sum + count / 2) / count);
+        sum = 0;
+      }
+    }
+    rowsInBlock = 0;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -55,12 +120,13 @@ ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes) {
   return ImageFormat::Unknown;
 }
 
-Result<TexturePtr> DecodeImage(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
+Result<TexturePtr> DecodeImage(std::span<const std::uint8_t> bytes, std::string_view sourceName,
+                               std::int64_t maxPixels) {
   switch (SniffImageFormat(bytes)) {
     case ImageFormat::Jpeg:
-      return DecodeJpeg(bytes, sourceName);
+      return DecodeJpeg(bytes, sourceName, maxPixels);
     case ImageFormat::Png:
-      return DecodePng(bytes, sourceName);
+      return DecodePng(bytes, sourceName, maxPixels);
     case ImageFormat::Unknown:
       break;
   }
@@ -68,7 +134,8 @@ Result<TexturePtr> DecodeImage(std::span<const std::uint8_t> bytes, std::string_
                        bytes.empty() ? "no data" : "not a JPEG or PNG file"));
 }
 
-Result<TexturePtr> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
+Result<TexturePtr> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string_view sourceName,
+                              std::int64_t maxPixels) {
   TjHandle handle(tjInitDecompress());
   if (!handle) return Fail(Describe("cannot decode JPEG", sourceName, tjGetErrorStr()));
   if (bytes.size() > static_cast<std::size_t>(~0UL))
@@ -84,18 +151,26 @@ Result<TexturePtr> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string_v
   }
   if (!DimensionsAcceptable(width, height))
     return Fail(Describe("cannot decode JPEG", sourceName, TooLarge(width, height)));
-  auto texture = std::make_shared<Texture>(width, height, PixelFormat::RGB24);
+  const std::optional<tjscalingfactor> scaling = JpegScaling(width, height, maxPixels);
+  if (!scaling) return Fail(Describe("cannot decode JPEG", sourceName, TooLarge(width, height)));
+  const tjscalingfactor factor = *scaling;
+  const int scaledWidth = TJSCALED(width, factor);
+  const int scaledHeight = TJSCALED(height, factor);
+  Result<TexturePtr> made = MakeBudgetedTexture(scaledWidth, scaledHeight, PixelFormat::RGB24);
+  if (!made) return Fail(Describe("cannot decode JPEG", sourceName, made.error()));
+  TexturePtr texture = std::move(*made);
   // A warning means damaged data (a truncated download, most often); showing the grey
   // remainder would pass a broken picture off as a good one.
-  if (tjDecompress2(handle.get(), bytes.data(), size, texture->pixels().data(), width,
-                    static_cast<int>(texture->stride()), height, TJPF_RGB,
+  if (tjDecompress2(handle.get(), bytes.data(), size, texture->pixels().data(), scaledWidth,
+                    static_cast<int>(texture->stride()), scaledHeight, TJPF_RGB,
                     TJFLAG_STOPONWARNING) != 0) {
     return Fail(Describe("cannot decode JPEG", sourceName, tjGetErrorStr2(handle.get())));
   }
   return texture;
 }
 
-Result<TexturePtr> DecodePng(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
+Result<TexturePtr> DecodePng(std::span<const std::uint8_t> bytes, std::string_view sourceName,
+                             std::int64_t maxPixels) {
   SpngContext ctx(spng_ctx_new(0));
   if (!ctx) return Fail(Describe("cannot decode PNG", sourceName, "out of memory"));
   const auto failed = [&](int code) {
@@ -115,15 +190,34 @@ Result<TexturePtr> DecodePng(std::span<const std::uint8_t> bytes, std::string_vi
                         ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                         spng_get_trns(ctx.get(), &trns) == 0;
   const auto format = hasAlpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
-  auto texture =
-      std::make_shared<Texture>(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height),
-                                hasAlpha ? PixelFormat::RGBA32 : PixelFormat::RGB24);
+  const PixelFormat pixelFormat = hasAlpha ? PixelFormat::RGBA32 : PixelFormat::RGB24;
+  const int factor = BoxFactor(ihdr.width, ihdr.height, maxPixels);
+  const auto width = static_cast<int>(ihdr.width);
+  const auto height = static_cast<int>(ihdr.height);
+  if (factor > 1 && ihdr.interlace_method != SPNG_INTERLACE_NONE) {
+    return Fail(Describe("cannot decode PNG", sourceName,
+                         "interlaced and larger than the screen can show"));
+  }
+  Result<TexturePtr> made = MakeBudgetedTexture((width + factor - 1) / factor,
+                                                (height + factor - 1) / factor, pixelFormat);
+  if (!made) return Fail(Describe("cannot decode PNG", sourceName, made.error()));
+  TexturePtr texture = std::move(*made);
   std::size_t needed = 0;
   if (int code = spng_decoded_image_size(ctx.get(), format, &needed)) return failed(code);
-  if (needed != texture->pixels().size())
-    return Fail(Describe("cannot decode PNG", sourceName, "unexpected decoded size"));
-  if (int code = spng_decode_image(ctx.get(), texture->pixels().data(), needed, format,
-                                   SPNG_DECODE_TRNS)) {
+  if (factor == 1) {
+    if (needed != texture->pixels().size())
+      return Fail(Describe("cannot decode PNG", sourceName, "unexpected decoded size"));
+    if (int code = spng_decode_image(ctx.get(), texture->pixels().data(), needed, format,
+                                     SPNG_DECODE_TRNS)) {
+      return failed(code);
+    }
+    return texture;
+  }
+  if (int code = spng_decode_image(ctx.get(), nullptr, 0, format,
+                                   SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    return failed(code);
+  }
+  if (int code = DecodeRowsScaledDown(ctx.get(), width, height, factor, *texture)) {
     return failed(code);
   }
   return texture;

@@ -123,6 +123,15 @@ bool IsTemporaryFor(const fs::path& path, const fs::path& candidate) {
   return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool IsAtomicWriteTemporary(const fs::path& candidate) {
+  // ".<name>.tmp-XXXXXX", the last six from mkostemp
+  const std::string name = candidate.filename().string();
+  constexpr std::string_view kMark = ".tmp-";
+  const std::size_t mark = name.size() >= kMark.size() + 6 ? name.size() - kMark.size() - 6 : 0;
+  return name.size() > kMark.size() + 7 && name[0] == '.' && mark > 1 &&
+         name.compare(mark, kMark.size(), kMark) == 0;
+}
+
 void RemoveStaleTemporaries(const fs::path& path) {
   std::error_code error;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

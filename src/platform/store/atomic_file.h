@@ -32,16 +32,19 @@ inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
 [[nodiscard]] Result<std::string> ReadTextFrom(int fd, const std::filesystem::path& path,
                                                std::uintmax_t maxBytes = kNoSizeLimit);
 
-// Replaces (or creates) `path` with `bytes`; the file gets exactly `mode` as permissions.
-// The folder must exist.
+// Replaces (or creates) `path` with `bytes`; the file gets exactly `mode` as permissions,
+// whatever the umask. Owner-only by default: what the app writes is the reader's (saved
+// data, album photos, preferences, secrets). The folder must exist.
 [[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path,
-                                         std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+                                         std::span<const std::uint8_t> bytes, unsigned mode = 0600);
 [[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                                         unsigned mode = 0644);
+                                         unsigned mode = 0600);
 
 // True for the temporary names WriteFileAtomically uses for `path` (".<name>.tmp-XXXXXX").
 [[nodiscard]] bool IsTemporaryFor(const std::filesystem::path& path,
                                   const std::filesystem::path& candidate);
+// True for any temporary name WriteFileAtomically uses, whatever file it was writing.
+[[nodiscard]] bool IsAtomicWriteTemporary(const std::filesystem::path& candidate);
 // Deletes temporaries that a write of `path` cut short by a crash left behind.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
 

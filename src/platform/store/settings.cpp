@@ -247,6 +247,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"folders.config", "preferences and the secrets fallback"},
       {"secrets.backend", "auto, keyring or file"},
       {"tour.mail_folder", "where tours read mailed codes (a test mail server's folder)"},
+      {"quiz.seed", "fixed seed of the quiz's question order (tours, demos); 0 or unset: random"},
   };
   return keys;
 }

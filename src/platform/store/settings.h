@@ -49,6 +49,7 @@
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
 //   tour.mail_folder          | folder of .eml files where tours read mailed codes (demo, tests)
+//   quiz.seed                 | fixed seed of the quiz's question order (tours); unset: random
 //
 //   Result<Settings> settings = Settings::ForApp(commandLineFile);
 //   if (!settings) { std::fprintf(stderr, "%s\n", settings.error().c_str()); return 2; }

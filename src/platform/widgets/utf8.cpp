@@ -89,4 +89,63 @@ std::string CodePointsToUtf8(std::u32string_view points) {
   return out;
 }
 
+namespace {
+
+// How many bytes of a well-formed sequence start at `at`; 0 when the bytes there are broken,
+// with `broken` set to the length of the maximal broken part (at least 1).
+std::size_t WellFormedLength(std::string_view text, std::size_t at, std::size_t& broken) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte (Unicode table 3-7)
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    broken = 1;
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const bool inRange = at + i < text.size() &&
+                         (i == 1 ? byte(i) >= low && byte(i) <= high : IsContinuation(byte(i)));
+    if (!inRange) {
+      broken = i;
+      return 0;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string Utf8Repaired(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;  // text before this is in `out` already
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t broken = 0;
+    const std::size_t length = WellFormedLength(text, at, broken);
+    if (length > 0) {
+      at += length;
+      continue;
+    }
+    if (out.empty()) out.reserve(text.size() + 16);
+    out.append(text.substr(copied, at - copied));
+    out.append("\xEF\xBF\xBD");
+    at += broken;
+    copied = at;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace pelko

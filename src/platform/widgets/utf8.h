@@ -22,6 +22,11 @@ namespace pelko {
 
 namespace pelko {
 
+// `text` with every ill-formed UTF-8 sequence (stray continuation bytes, truncated, overlong
+// or surrogate encodings, values past U+10FFFF) replaced by U+FFFD, one per maximal broken
+// part as the Unicode standard recommends; well-formed text comes back unchanged.
+[[nodiscard]] std::string Utf8Repaired(std::string_view text);
+
 // Whole-text conversions between UTF-8 and code points (broken bytes become U+FFFD).
 [[nodiscard]] std::u32string Utf8ToCodePoints(std::string_view text);
 [[nodiscard]] std::string CodePointsToUtf8(std::u32string_view points);

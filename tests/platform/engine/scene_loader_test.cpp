@@ -421,6 +421,50 @@ TEST_F(SceneLoaderTest, IncludesThatAreMissingEscapeCycleOrHoldManyRootsFailNami
   }
 }
 
+TEST_F(SceneLoaderTest, IncludeFanOutAndObjectFloodsStopWithAnErrorNamingTheFile) {
+  // Ten includes per file over four levels: 10,000 includes from four small files.
+  for (int level = 0; level < 4; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i) {
+      children += std::string(i ? "," : "") + R"({"include": "fan)" + std::to_string(level + 1) +
+                  R"(.json"})";
+    }
+    WriteSceneFile(folder.path() / ("fan" + std::to_string(level) + ".json"),
+                   R"({"objects": [{"name": "F", "children": [)" + children + "]}]}");
+  }
+  WriteSceneFile(folder.path() / "fan4.json", R"({"objects": [{"name": "Leaf"}]})");
+  // A hundred includes of one file of a thousand objects: few includes, many objects.
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += std::string(i ? "," : "") + R"({"name": "O"})";
+  WriteSceneFile(folder.path() / "crowd.json",
+                 R"({"objects": [{"name": "C", "children": [)" + many + "]}]}");
+  std::string crowds;
+  for (int i = 0; i < 100; ++i)
+    crowds += std::string(i ? "," : "") + R"({"include": "crowd.json"})";
+  WriteSceneFile(folder.path() / "crowds.json",
+                 R"({"objects": [{"name": "R", "children": [)" + crowds + "]}]}");
+
+  const struct {
+    const char* entry;
+    const char* expected;
+  } cases[] = {
+      {R"({"include": "fan0.json"})", "more than 1000 includes"},
+      {R"({"include": "crowds.json"})", "past 50000 objects"},
+  };
+  for (const auto& each : cases) {
+    const std::string text = std::string(R"({"objects": [)") + each.entry + "]}";
+    Result<Scene*> scene = loader.LoadSceneFromText(text, "main.json", LoadSceneMode::Single);
+    ASSERT_FALSE(scene) << each.entry;
+    EXPECT_NE(scene.error().find(each.expected), std::string::npos) << scene.error();
+    EXPECT_NE(scene.error().find(".json"), std::string::npos) << scene.error();
+    EXPECT_NE(scene.error().find("main.json"), std::string::npos) << scene.error();
+  }
+  // Within the bounds the same files load.
+  Result<Scene*> fine = loader.LoadSceneFromText(R"({"objects": [{"include": "fan2.json"}]})",
+                                                 "main.json", LoadSceneMode::Single);
+  ASSERT_TRUE(fine) << fine.error();
+}
+
 TEST_F(SceneLoaderTest, BackgroundLoadPlacesIncludesToo) {
   WriteSceneFile(folder.path() / "sections/feed.json", R"({"objects": [{"name": "Feed"}]})");
   WriteSceneFile(folder.path() / "main.json",

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/media/decoded_texture_budget.h"
 #include "platform/media/texture_io.h"
 
 namespace pelko {
@@ -138,6 +139,83 @@ TEST(ImageCodec, JpegClaimingHugeDimensionsIsRefusedBeforeDecoding) {
   auto decoded = DecodeImage(bytes, "bomb.jpg");
   ASSERT_FALSE(decoded);
   EXPECT_NE(decoded.error().find("exceeds the limit"), std::string::npos) << decoded.error();
+}
+
+TEST(ImageCodec, PicturesLargerThanTheScreenCanShowAreScaledDownWhileDecoding) {
+  const auto original = Gradient(600, 400, PixelFormat::RGB24);
+  const std::int64_t limit = 100 * 100;
+  // PNG: 5 × 5 blocks averaged, 120 × 80. JPEG: TurboJPEG's 1/8 scaling, 75 × 50.
+  const struct {
+    ImageFormat format;
+    int width, height;
+  } cases[] = {{ImageFormat::Png, 120, 80}, {ImageFormat::Jpeg, 75, 50}};
+  for (const auto& c : cases) {
+    auto encoded = EncodeImage(*original, c.format, 95);
+    ASSERT_TRUE(encoded) << encoded.error();
+    auto decoded = DecodeImage(*encoded, "big", limit);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ((*decoded)->width(), c.width);
+    EXPECT_EQ((*decoded)->height(), c.height);
+    // The far corner is still the gradient's far corner: red and green near full.
+    const auto pixels = (*decoded)->pixels();
+    const std::size_t last = pixels.size() - 3;
+    EXPECT_GT(pixels[last], 230);
+    EXPECT_GT(pixels[last + 1], 230);
+    EXPECT_NEAR(pixels[last + 2], 128, 8);
+  }
+  // A PNG's block average, exactly: the top-left 5 × 5 block of the gradient.
+  auto png = DecodeImage(*EncodePng(*original), "big", limit);
+  ASSERT_TRUE(png);
+  int red = 0;
+  for (int x = 0; x < 5; ++x) red += x * 255 / 599;
+  EXPECT_EQ((*png)->pixels()[0], (red * 5 + 12) / 25);
+}
+
+TEST(ImageCodec, ByDefaultAPictureIsDecodedNoLargerThanTwiceTheScreen) {
+  auto huge = std::make_shared<Texture>(4096, 4096, PixelFormat::RGB24);  // a solid colour
+  std::fill(huge->pixels().begin(), huge->pixels().end(), std::uint8_t{90});
+  for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg}) {
+    auto encoded = EncodeImage(*huge, format);
+    ASSERT_TRUE(encoded) << encoded.error();
+    auto decoded = DecodeImage(*encoded, "huge");
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_LE(std::int64_t{(*decoded)->width()} * (*decoded)->height(), kMaxDecodedPixels);
+    EXPECT_EQ((*decoded)->width(), (*decoded)->height());
+    EXPECT_NEAR((*decoded)->pixels()[0], 90, 2);
+  }
+}
+
+TEST(DecodedTextureBudget, PicturesPastTheBudgetAreRefusedAfterTheEvictorsHadTheirSay) {
+  const std::size_t before = DecodedTextureBudget::InUse();
+  const std::size_t previousLimit = DecodedTextureBudget::Limit();
+  const auto encoded = EncodePng(*Gradient(100, 100, PixelFormat::RGB24));  // 30,000 bytes
+  ASSERT_TRUE(encoded);
+  DecodedTextureBudget::SetLimit(before + 70'000);
+  std::vector<TexturePtr> held;
+  for (int i = 0; i < 2; ++i) {
+    auto decoded = DecodeImage(*encoded, "photo");
+    ASSERT_TRUE(decoded) << decoded.error();
+    held.push_back(*decoded);
+  }
+  EXPECT_EQ(DecodedTextureBudget::InUse(), before + 60'000);
+  auto refused = DecodeImage(*encoded, "third");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("budget"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("third"), std::string::npos) << refused.error();
+
+  int evictions = 0;
+  const int evictor = DecodedTextureBudget::AddEvictor([&] {
+    ++evictions;
+    held.erase(held.begin());  // a picture nobody shows any more
+  });
+  auto fits = DecodeImage(*encoded, "third");
+  DecodedTextureBudget::RemoveEvictor(evictor);
+  EXPECT_TRUE(fits) << fits.error();
+  EXPECT_EQ(evictions, 1);
+  held.clear();
+  fits = Result<TexturePtr>(Fail("dropped"));
+  EXPECT_EQ(DecodedTextureBudget::InUse(), before) << "every texture gave its bytes back";
+  DecodedTextureBudget::SetLimit(previousLimit);
 }
 
 TEST(TextureIo, SaveThenLoadGivesThePictureBackUnderItsFileName) {

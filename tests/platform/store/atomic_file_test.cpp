@@ -27,13 +27,13 @@ int EntriesIn(const fs::path& folder) {
 TEST(AtomicFile, WriteReplacesTheContentAndSetsExactlyTheAskedMode) {
   TempFolder temp;
   const fs::path file = temp.path() / "data.json";
-  ASSERT_TRUE(WriteFileAtomically(file, std::string_view("first, longer content")));
+  ASSERT_TRUE(WriteFileAtomically(file, std::string_view("first, longer content"), 0644));
   EXPECT_EQ(ModeOf(file), 0644u);
-  ASSERT_TRUE(WriteFileAtomically(file, std::string_view("second"), 0600));
+  ASSERT_TRUE(WriteFileAtomically(file, std::string_view("second")));
   const Result<std::string> text = ReadTextFile(file);
   ASSERT_TRUE(text) << text.error();
   EXPECT_EQ(*text, "second");
-  EXPECT_EQ(ModeOf(file), 0600u);
+  EXPECT_EQ(ModeOf(file), 0600u) << "owner-only unless asked otherwise";
   EXPECT_EQ(EntriesIn(temp.path()), 1) << "no temporary file may stay behind";
 }
 
