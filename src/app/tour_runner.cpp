@@ -234,7 +234,9 @@ Status TourRunner::ExpectVector(const TourStep& step) const {
   // Angles compare round the circle: 359.9 is near 0.
   const auto off = [euler](float a, float b) {
     const float d = std::abs(a - b);
-    return euler ? std::min(d, 360 - std::fmod(d, 360.0f)) : d;
+    if (!euler) return d;
+    const float round = std::fmod(d, 360.0f);
+    return std::min(round, 360 - round);
   };
   const float worst = std::max(
       {off(actual.x, step.vector.x), off(actual.y, step.vector.y), off(actual.z, step.vector.z)});

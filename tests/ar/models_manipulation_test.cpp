@@ -54,12 +54,12 @@ TEST_F(ModelDragTest, DraggingRightTurnsAboutUpAndDraggingUpGrowsThroughTheRayca
   EXPECT_EQ(manipulation.currentDragOrientation, DragOrientation::Right);
   pointer.Release({200, 150});
   EXPECT_EQ(manipulation.currentDragOrientation, DragOrientation::Unknown);
-  // The first 10 px only pass the drag threshold; the 90 after them turn it.
-  EXPECT_NEAR(AngleBetween(model.transform().rotation(), AngleAxis(-9, {0, 1, 0})), 0, 0.05f);
+  // Every pixel counts, the ones that passed the drag threshold too: −0.1° each.
+  EXPECT_NEAR(AngleBetween(model.transform().rotation(), AngleAxis(-10, {0, 1, 0})), 0, 0.05f);
   EXPECT_NEAR(model.transform().localScale.x, 1, 1e-5f);
 
-  pointer.DragTo({100, 150}, {100, 170}, 2);  // 10 px of threshold, then 10 px up
-  pointer.Release({100, 170});
+  pointer.DragTo({100, 150}, {100, 160}, 1);  // 10 px up
+  pointer.Release({100, 160});
   EXPECT_NEAR(model.transform().localScale.x, 1.1f, 1e-5f);
   EXPECT_NEAR(model.transform().localScale.z, 1.1f, 1e-5f);
 }

@@ -144,7 +144,7 @@ TEST_F(ObjectsSpawnerTest, SpawnedObjectsTurnTowardsAndStepOntoTheirTargetEachFr
   goal.transform().localPosition = {0, 0, 10};
   GameObject& walker = GameObject::Create("Walker");
   auto& spawned = walker.AddComponent<ObjectSpawned>();
-  spawned.incrementSpeedOnRespawn = false;
+  spawned.enemySpeed = 0.01f;  // as it was before showing made it faster
   spawned.SetTarget(&goal.transform());
   Frames(10);
   EXPECT_NEAR(walker.transform().position().z, 0.1f, 1e-4f);  // 0.01 per frame, not per second
