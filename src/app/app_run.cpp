@@ -21,6 +21,8 @@
 #include "platform/store/crash_leftovers.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/tracker/tracker_backend.h"
+#include "platform/video/video_components.h"
 
 namespace pelko {
 
@@ -101,6 +103,8 @@ int RunTour(Engine& engine, ScreenDisplay& display, const AppOptions& options, W
   // opens (after the scheme check) are listed instead of handed to the desktop.
   std::optional<UrlOpener::Recorder> addresses;
   if (!window) addresses.emplace();
+  // A tour says what the AR camera sees; a webcam on the machine must not join in.
+  SetForcedSimulated(true);
   TourRunner tour(engine, display, options.outDir, host);
   const Status done = tour.Run(*steps, name);
   if (addresses) {
@@ -138,6 +142,7 @@ int RunApp(const AppOptions& options) {
   RemoveCrashLeftovers(PlatformInfo::Current().folders);
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
+  RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
   SetSimulatedGyroAngles(0, 0, 0);  // the desktop's phone starts upright, facing ahead
   Engine engine;

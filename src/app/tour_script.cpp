@@ -192,6 +192,12 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.target = t[2].text;
     step.vector = {static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)};
     step.tolerance = static_cast<float>(*within);
+  } else if (verb == "target" && n == 3 && needString(2) &&
+             (IsWord(t[1], "found") || IsWord(t[1], "lost") || IsWord(t[1], "limited"))) {
+    step.action = IsWord(t[1], "found")  ? TourAction::TargetFound
+                  : IsWord(t[1], "lost") ? TourAction::TargetLost
+                                         : TourAction::TargetLimited;
+    step.target = t[2].text;
   } else if (verb == "close" && n == 1) {
     step.action = TourAction::Close;
   } else {

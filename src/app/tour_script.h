@@ -24,6 +24,8 @@
 //   gyro 30 -10 0                    # the simulated gyroscope: yaw, pitch, roll in degrees
 //   expect euler "World/Book" 0 350 0 0.5   # world Euler angles (0..360) within 0.5°
 //   expect scale "World/Book" 1.2 1.2 1.2 0.01
+//   target found "PaginaPelko"       # the simulated AR camera sees that page (also lost,
+//                                    # limited)
 //
 //   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
 
@@ -59,6 +61,9 @@ enum class TourAction {
   Gyro,         // vector: yaw, pitch, roll
   ExpectEuler,  // target: object path; vector: the angles; tolerance
   ExpectScale,  // target: object path; vector: the local scale; tolerance
+  TargetFound,  // target: the image target's name; the simulated tracker sees it
+  TargetLost,
+  TargetLimited,
 };
 
 struct TourStep {
