@@ -12,6 +12,7 @@
 #include "app/app_run.h"
 #include "app/clean_html_command.h"
 #include "app/self_check.h"
+#include "app/track_command.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
 
@@ -56,11 +57,14 @@ int main(int argc, char** argv) {
   app.add_option("--scene", sceneFile, "the scene file to start with");
   app.add_option("--out", outDir, "where a tour writes its captures")->capture_default_str();
   CLI::App* cleanHtml = pelko::AddCleanHtmlCommand(app);
+  pelko::TrackOptions trackOptions;
+  CLI::App* track = pelko::AddTrackCommand(app, trackOptions);
   CLI11_PARSE(app, argc, argv);
   // Needs no settings: editors run it on their own machines.
   if (*cleanHtml) return pelko::RunCleanHtml(std::cin, std::cout, std::cerr);
 
   if (!LoadSettings(settingsFile)) return 2;
+  if (*track) return pelko::RunTrack(trackOptions, std::cout, std::cerr);
   if (showSettings) {
     std::fputs(pelko::Settings::Current().Dump().c_str(), stdout);
     return 0;

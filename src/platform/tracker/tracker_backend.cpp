@@ -1,13 +1,25 @@
 #include "platform/tracker/tracker_backend.h"
 
+#include <filesystem>
+
 #include "platform/engine/log.h"
+#include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/tracker/opencv_tracker_backend.h"
 #include "platform/tracker/simulated_tracker.h"
 
 namespace pelko {
 
 namespace {
 bool forcedSimulated = false;
+
+bool HasWebcam() {
+  std::error_code error;
+  for (int index = 0; index < 4; ++index) {
+    if (std::filesystem::exists("/dev/video" + std::to_string(index), error)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void SetForcedSimulated(bool forced) {
@@ -15,10 +27,28 @@ void SetForcedSimulated(bool forced) {
 }
 
 std::unique_ptr<TrackerBackend> MakeTrackerBackendFromSettings() {
-  const std::string source = Settings::Current().GetString("ar.camera_source", "auto");
-  if (forcedSimulated || source == "simulated") return std::make_unique<SimulatedTracker>();
-  Log::Warning("Camera source {} is not available; using the simulated tracker", source);
-  return std::make_unique<SimulatedTracker>();
+  const Settings& settings = Settings::Current();
+  const std::string source = settings.GetString("ar.camera_source", "auto");
+  if (forcedSimulated || source == "simulated" || (source == "auto" && !HasWebcam())) {
+    return std::make_unique<SimulatedTracker>();
+  }
+  const std::filesystem::path targets = settings.GetString(
+      "ar.targets", (PlatformInfo::Current().folders.resources / "ar" / "targets").string());
+  Result<TargetDatabase> database = TargetDatabase::LoadFolder(targets);
+  if (!database) {
+    Log::Error("AR targets not loaded: {}", database.error());
+    return std::make_unique<SimulatedTracker>();
+  }
+  CameraIntrinsics intrinsics;
+  if (std::optional<std::string> given = settings.GetString("ar.intrinsics")) {
+    Result<CameraIntrinsics> parsed = CameraIntrinsics::Parse(*given);
+    if (parsed) {
+      intrinsics = *parsed;
+    } else {
+      Log::Warning("ar.intrinsics: {}", parsed.error());
+    }
+  }
+  return std::make_unique<OpenCvTrackerBackend>(source, std::move(*database), intrinsics);
 }
 
 }  // namespace pelko
