@@ -40,6 +40,15 @@ constexpr std::pair<std::string_view, KeyCode> kKeys[] = {
     {"Down", KeyCode::DownArrow},
     {"Home", KeyCode::Home},
     {"End", KeyCode::End},
+    {"PageUp", KeyCode::PageUp},
+    {"PageDown", KeyCode::PageDown},
+    {"Shift", KeyCode::LeftShift},
+    {"Control", KeyCode::LeftControl},
+    {"Ctrl", KeyCode::LeftControl},
+    {"A", KeyCode::A},
+    {"C", KeyCode::C},
+    {"V", KeyCode::V},
+    {"X", KeyCode::X},
 };
 
 GameObject* FindByPath(Engine& engine, std::string_view path) {
@@ -152,18 +161,20 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Ok();
     case TourAction::Capture:
       return Capture(step.target);
+    // A text is there when all of it can be read; it is gone only when no part of it shows.
     case TourAction::ExpectText:
-      if (TextVisible(step.target)) return Ok();
-      return Fail("\"" + step.target + "\" is not on screen");
+      if (TextReadable(step.target)) return Ok();
+      return Fail("\"" + step.target + "\" is not on screen" +
+                  (TextShowsAtAll(step.target) ? " in full (part of it is cut out of view)" : ""));
     case TourAction::ExpectNoText:
-      if (!TextVisible(step.target)) return Ok();
+      if (!TextShowsAtAll(step.target)) return Ok();
       return Fail("\"" + step.target + "\" is on screen");
     case TourAction::WaitUntilText:
     case TourAction::WaitUntilNoText: {
       const bool shown = step.action == TourAction::WaitUntilText;
       const int limit = FramesFor(step.seconds);
       for (int i = 0; i <= limit; ++i) {
-        if (TextVisible(step.target) == shown) return Ok();
+        if ((shown ? TextReadable(step.target) : !TextShowsAtAll(step.target))) return Ok();
         if (i < limit) Frame();
       }
       return Fail("\"" + step.target + (shown ? "\" did not show" : "\" did not go") + " within " +
@@ -255,7 +266,18 @@ Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {
               height - (found->rect.y + found->rect.height / 2)};
 }
 
-bool TourRunner::TextVisible(std::string_view text) const {
+bool TourRunner::TextReadable(std::string_view text) const {
+  const std::string wanted = CollapseWhiteSpace(text);
+  const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
+  return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
+    return t.object.Get() &&
+           std::any_of(t.readable.begin(), t.readable.end(), [&](const std::string& stretch) {
+             return stretch.find(wanted) != std::string::npos;
+           });
+  });
+}
+
+bool TourRunner::TextShowsAtAll(std::string_view text) const {
   const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
   return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
     return t.object.Get() && t.text.find(text) != std::string::npos;
@@ -284,13 +306,22 @@ void TourRunner::DragFrom(Vec2 from, Vec2 delta) {
   Frame();
 }
 
-Status TourRunner::PressKey(std::string_view name) {
-  const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                 [&](const auto& entry) { return entry.first == name; });
-  if (key == std::end(kKeys)) return Fail("no key \"" + std::string(name) + "\"");
-  InputFeed::SetKey(key->second, true);
+Status TourRunner::PressKey(std::string_view chord) {
+  // "Shift+Tab", "Control+V": every key but the last is held while the last is pressed.
+  std::vector<KeyCode> keys;
+  for (std::string_view rest = chord; !rest.empty();) {
+    const auto plus = rest.find('+', 1);
+    const std::string_view name = rest.substr(0, plus);
+    rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus + 1);
+    const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                   [&](const auto& entry) { return entry.first == name; });
+    if (key == std::end(kKeys)) return Fail("no key \"" + std::string(name) + "\"");
+    keys.push_back(key->second);
+  }
+  if (keys.empty()) return Fail("no key given");
+  for (const KeyCode key : keys) InputFeed::SetKey(key, true);
   Frame();
-  InputFeed::SetKey(key->second, false);
+  for (const KeyCode key : keys) InputFeed::SetKey(key, false);
   Frame();
   return Ok();
 }

@@ -64,7 +64,10 @@ class TourRunner {
   // the prompt's order or (a wrong answer) in another.
   [[nodiscard]] Status PickGateNumbers(std::string_view promptPath, bool inPromptOrder);
   [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
-  [[nodiscard]] bool TextVisible(std::string_view text) const;
+  // Some label shows all of the text, on lines wholly in view.
+  [[nodiscard]] bool TextReadable(std::string_view text) const;
+  // Some label that holds the text shows at least part of itself.
+  [[nodiscard]] bool TextShowsAtAll(std::string_view text) const;
   void ClickAt(Vec2 at);
   void DragFrom(Vec2 from, Vec2 delta);
   [[nodiscard]] Status PressKey(std::string_view name);

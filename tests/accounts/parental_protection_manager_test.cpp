@@ -9,10 +9,12 @@
 #include "app/component_registration.h"
 #include "content/o_slideshow.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 #include "platform/native/share_sheet.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/message_box_manager.h"
 
 namespace pelko {
@@ -183,6 +185,48 @@ TEST_F(GateTest, RightNumbersInAnotherOrderFailWithTheAlertAndANewPuzzle) {
   EXPECT_TRUE(protectedPanel->activeSelf());
 }
 
+TEST_F(GateTest, DigitKeysPickBackspaceTakesBackReturnConfirmsAndTheTilesShowTheOrder) {
+  GameObject::Create("Order", gate->parentalNumberToggleTemplate.Get()).AddComponent<Label>();
+  for (std::size_t i = 0; i < gate->parentalNumbers.size(); ++i) {
+    gate->parentalNumbers[i].number = static_cast<std::int32_t>(i);  // digits 0..9
+  }
+  gate->RequestCaptcha(protectedPanel);
+  const std::vector<int> drawn = Drawn();
+  auto type = [&](int digit) {
+    InputFeed::AddText(std::to_string(digit));
+    engine.Step(1 / 60.f);
+    InputFeed::EndFrame();
+  };
+  auto key = [&](KeyCode code) {
+    InputFeed::SetKey(code, true);
+    engine.Step(1 / 60.f);
+    InputFeed::EndFrame();
+    InputFeed::SetKey(code, false);
+    engine.Step(1 / 60.f);
+  };
+  auto order = [&](int index) {
+    return gate->CreatedNumbers()[static_cast<std::size_t>(index)]
+        ->Find("Order")
+        ->GetComponent<Label>()
+        ->GetText();
+  };
+  type(drawn[0]);
+  type(9);  // the last entry, never drawn
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{drawn[0], 9}));
+  EXPECT_EQ(order(drawn[0]), "1");
+  EXPECT_EQ(order(9), "2");
+  key(KeyCode::Backspace);
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{drawn[0]}));
+  EXPECT_EQ(order(9), "");
+  type(drawn[1]);
+  type(drawn[2]);
+  EXPECT_EQ(order(drawn[2]), "3");
+  key(KeyCode::Return);
+  EXPECT_EQ(answers, (std::vector<bool>{true}));
+  EXPECT_FALSE(panel->activeSelf());
+  InputFeed::Reset();
+}
+
 TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
   gate->RequestCaptcha(protectedPanel);
   gate->CloseButton();
@@ -190,6 +234,21 @@ TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
   EXPECT_FALSE(protectedPanel->activeSelf());
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
+}
+
+TEST_F(GateTest, TheBackKeyAnswersTheAlertOverTheGateThenClosesTheGate) {
+  gate->RequestCaptcha(protectedPanel);
+  const std::vector<int> drawn = Drawn();
+  Pick({drawn[2], drawn[0], drawn[1]});
+  gate->ResolveCaptcha();  // the alert opens over the gate, which draws a new puzzle
+  ASSERT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Waiting);
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
+  EXPECT_TRUE(panel->activeSelf()) << "the gate under the alert stays";
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(answers, (std::vector<bool>{false}));
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(DialogBackStack::AnyOpen());
 }
 
 TEST_F(GateTest, PlainNumberButtonsPickAndUnpickAndShowThePicks) {
