@@ -27,22 +27,26 @@ inline std::uint32_t Mix(std::uint32_t under, std::uint32_t rb, std::uint32_t g,
 }
 
 // Branch-free rows, so that the compiler turns them into vector code; a transparent mask
-// pixel is written back unchanged.
-void FillRow(std::uint32_t* __restrict out, int count, std::uint32_t rb, std::uint32_t g,
-             std::uint32_t weight) {
+// pixel is written back unchanged. Each row loop is built twice, for the baseline (SSE2) and
+// for AVX2, and the loader picks the one the processor runs: eight pixels a step instead of
+// four, about a third of the instructions per row.
+#define PELKO_BLEND_ROW __attribute__((target_clones("avx2", "default")))
+
+PELKO_BLEND_ROW void FillRow(std::uint32_t* __restrict out, int count, std::uint32_t rb,
+                             std::uint32_t g, std::uint32_t weight) {
   for (int i = 0; i < count; ++i) out[i] = Mix(out[i], rb, g, weight);
 }
 
-void MaskRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict coverage, int count,
-             std::uint32_t rb, std::uint32_t g, std::uint32_t scale) {
+PELKO_BLEND_ROW void MaskRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict coverage,
+                             int count, std::uint32_t rb, std::uint32_t g, std::uint32_t scale) {
   for (int i = 0; i < count; ++i) {
     const std::uint32_t a = (coverage[i] * scale * 257u + 32768u) >> 16;  // coverage·alpha/255
     out[i] = Mix(out[i], rb, g, Weight(a));
   }
 }
 
-void ImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count,
-              std::uint32_t scale) {
+PELKO_BLEND_ROW void ImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in,
+                              int count, std::uint32_t scale) {
   for (int i = 0; i < count; ++i) {
     const std::uint32_t a = ((in[i] >> 24) * scale * 257u + 32768u) >> 16;
     out[i] = Mix(out[i], in[i] & 0x00FF00FFu, in[i] & 0x0000FF00u, Weight(a));
@@ -54,8 +58,9 @@ inline std::uint32_t Scale(std::uint32_t x, std::uint32_t y) {
   return (x * y * 257u + 32768u) >> 16;
 }
 
-void TintedImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count,
-                    std::uint32_t tint, std::uint32_t scale) {
+PELKO_BLEND_ROW void TintedImageRow(std::uint32_t* __restrict out,
+                                    const std::uint32_t* __restrict in, int count,
+                                    std::uint32_t tint, std::uint32_t scale) {
   const std::uint32_t tr = (tint >> 16) & 0xFF;
   const std::uint32_t tg = (tint >> 8) & 0xFF;
   const std::uint32_t tb = tint & 0xFF;
@@ -66,6 +71,8 @@ void TintedImageRow(std::uint32_t* __restrict out, const std::uint32_t* __restri
     out[i] = Mix(out[i], rb, g, Weight(Scale(s >> 24, scale)));
   }
 }
+
+#undef PELKO_BLEND_ROW
 
 }  // namespace
 
