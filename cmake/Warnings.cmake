@@ -12,6 +12,11 @@ if(PELKO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(PELKO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(PELKO_FUZZ)
   # No UBSan in the library: clang 14 cannot assemble coroutines built with both coverage
   # and UBSan ("Cannot represent a difference across sections"). The targets keep it.

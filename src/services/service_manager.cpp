@@ -1,6 +1,5 @@
 #include "services/service_manager.h"
 
-
 #include "platform/engine/log.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/header_safety.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "accounts/account_test_store.h"
+#include "app/app_manager.h"
 #include "app/component_registration.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/slider.h"
-#include "app/app_manager.h"
 #include "shell/scene_loader_manager.h"
 
 namespace pelko {
