@@ -69,7 +69,9 @@ TEST(PageTracker, FindsEachPageWithinThreeFramesFollowsItAccuratelyAndSeesNothin
       const Vec3 off = shown.pose.position - truth.position;
       worstDistance = std::max(worstDistance, double(off.Length() / truth.position.Length()));
     }
-    if (shownSince == 2) EXPECT_GE(firstSeenAt, 0) << "page " << frame.page << " not found in time";
+    if (shownSince == 2) {
+      EXPECT_GE(firstSeenAt, 0) << "page " << frame.page << " not found in time";
+    }
     ++shownSince;
   }
   EXPECT_GE(recalled, pageFrames * 95 / 100) << recalled << " of " << pageFrames;
