@@ -8,7 +8,10 @@
 #include "content/post_content_tag_fixer.h"
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -93,5 +96,79 @@ BENCHMARK(BM_GeneratedPost)
     ->Arg(1 << 20)
     ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
+
+// Every post of the site's seed, as the feed receives them.
+std::vector<std::string> SeedPosts() {
+  std::vector<std::string> posts;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(PELKO_SOURCE_DIR) + "/site/seed/posts")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    posts.push_back(text.str());
+  }
+  return posts;
+}
+
+// A generated post with its line feeds turned into blanks: one long line, the case where
+// the greedy patterns match across the whole post.
+std::string OneLinePost(size_t bytes) {
+  std::string post = GeneratedPost(bytes);
+  std::replace(post.begin(), post.end(), '\n', ' ');
+  return post;
+}
+
+void BM_SeedPosts(benchmark::State& state) {
+  static const std::vector<std::string> posts = SeedPosts();
+  Clean(state, posts);
+}
+BENCHMARK(BM_SeedPosts);
+
+void BM_OneLinePost30KB(benchmark::State& state) {
+  static const std::vector<std::string> posts = {OneLinePost(30 << 10)};
+  Clean(state, posts);
+}
+BENCHMARK(BM_OneLinePost30KB)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same texts through RE2 alone, one search per pattern over the whole text
+// for every match (bounds only), without the clean-up's replacements.
+void RegexFloor(benchmark::State& state, const std::vector<std::string>& posts) {
+  RE2::Options options;
+  options.set_encoding(RE2::Options::EncodingLatin1);
+  static const RE2 patterns[] = {
+      RE2(R"re(<div class="detail-description">(.*)</div>)re", options),
+      RE2(R"re(<strong class="detail-summary">(.*)</strong>)re", options),
+      RE2(R"re(\[gallery ids="(.*)"\])re", options)};
+  size_t bytes = 0;
+  for (const auto& post : posts) bytes += post.size();
+  for (auto _ : state) {
+    for (const auto& post : posts) {
+      for (const RE2& pattern : patterns) {
+        re2::StringPiece input(post);
+        while (RE2::FindAndConsume(&input, pattern)) {
+        }
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_SeedPostsRegexFloor(benchmark::State& state) {
+  static const std::vector<std::string> posts = SeedPosts();
+  RegexFloor(state, posts);
+}
+BENCHMARK(BM_SeedPostsRegexFloor);
+
+void BM_OneLinePost30KBRegexFloor(benchmark::State& state) {
+  static const std::vector<std::string> posts = {OneLinePost(30 << 10)};
+  RegexFloor(state, posts);
+}
+BENCHMARK(BM_OneLinePost30KBRegexFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_GeneratedPostRegexFloor(benchmark::State& state) {
+  const std::vector<std::string> posts = {GeneratedPost(static_cast<size_t>(state.range(0)))};
+  RegexFloor(state, posts);
+}
+BENCHMARK(BM_GeneratedPostRegexFloor)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // moving every frame under its clip, buttons and panels, some under a fading canvas group —
 // drawn headless; then the end-of-frame capture with its JPEG encoding.
 #include <benchmark/benchmark.h>
+#include <spng.h>
+#include <turbojpeg.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/media/image_codec.h"
@@ -152,6 +155,76 @@ void BM_EndOfFrameCaptureAndJpeg(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EndOfFrameCaptureAndJpeg)->Unit(benchmark::kMillisecond);
+
+// The capture's encoders on the same drawn frame, each beside the library's plain call:
+// libspng with its defaults (every filter tried on every row, level 6) and TurboJPEG with
+// no flags. The counters give the file sizes.
+TexturePtr DrawnFrame() {
+  static TexturePtr shot = [] {
+    WidgetScreen screen;
+    return screen.display.CaptureNow();
+  }();
+  return shot;
+}
+
+void BM_CapturePng(benchmark::State& state) {
+  const TexturePtr shot = DrawnFrame();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = EncodePng(*shot)->size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CapturePng)->Unit(benchmark::kMillisecond);
+
+void BM_CapturePngLibraryDefaults(benchmark::State& state) {
+  const TexturePtr shot = DrawnFrame();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(shot->width());
+    ihdr.height = static_cast<std::uint32_t>(shot->height());
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    spng_set_ihdr(ctx, &ihdr);
+    if (spng_encode_image(ctx, shot->pixels().data(), shot->pixels().size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != 0) {
+      state.SkipWithError("spng failed");
+    }
+    int error = 0;
+    void* png = spng_get_png_buffer(ctx, &bytes, &error);
+    std::free(png);  // NOLINT: the library's buffer
+    spng_ctx_free(ctx);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CapturePngLibraryDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureJpeg(benchmark::State& state) {
+  const TexturePtr shot = DrawnFrame();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = EncodeJpeg(*shot)->size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CaptureJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureJpegLibraryPlain(benchmark::State& state) {
+  const TexturePtr shot = DrawnFrame();
+  tjhandle handle = tjInitCompress();
+  unsigned long bytes = 0;
+  for (auto _ : state) {
+    unsigned char* jpeg = nullptr;
+    if (tjCompress2(handle, shot->pixels().data(), shot->width(), static_cast<int>(shot->stride()),
+                    shot->height(), TJPF_RGB, &jpeg, &bytes, TJSAMP_420, kDefaultJpegQuality,
+                    0) != 0) {
+      state.SkipWithError("TurboJPEG failed");
+    }
+    tjFree(jpeg);
+  }
+  tjDestroy(handle);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CaptureJpegLibraryPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pelko

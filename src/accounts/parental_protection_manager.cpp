@@ -9,6 +9,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/message_box_manager.h"
 
 namespace pelko {
@@ -44,7 +45,13 @@ void ParentalProtectionManager::RequestCaptcha(GameObject* enableObject,
     Log::Error("{}", valid.error());
     return;
   }
-  if (uiCaptcha) uiCaptcha->SetActive(true);
+  if (GameObject* panel = uiCaptcha.Get()) {
+    panel->SetActive(true);
+    // The back key closes the gate as its close button does.
+    DialogBackStack::Opened(*panel, [self = Ref<ParentalProtectionManager>(this)] {
+      if (ParentalProtectionManager* gate = self.Get()) gate->CloseButton();
+    });
+  }
   enableObjectRequested = enableObject;
   onPassed_ = std::move(onPassed);
   Reset();

@@ -9,7 +9,6 @@
 #include "app/mailed_code.h"
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
-#include "platform/media/texture_io.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
 #include "platform/widgets/label.h"
@@ -93,11 +92,19 @@ Status TourRunner::Run(const std::vector<TourStep>& steps, std::string_view file
   for (const TourStep& step : steps) {
     if (closed_ || (host_.ending && host_.ending())) break;
     if (Status done = RunStep(step); !done) {
+      [[maybe_unused]] const Status written = FinishCaptures();
       return Fail(std::string(fileName) + ":" + std::to_string(step.line) + ": step `" +
                   step.source + "` failed: " + done.error() + "\n  on screen: " + DescribeScreen());
     }
   }
+  if (Status written = FinishCaptures(); !written) {
+    return Fail(std::string(fileName) + ": a capture was not written: " + written.error());
+  }
   return Ok();
+}
+
+Status TourRunner::FinishCaptures() {
+  return captures_.Finish();
 }
 
 Status TourRunner::RunStep(const TourStep& step) {
@@ -145,18 +152,20 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Ok();
     case TourAction::Capture:
       return Capture(step.target);
+    // A text is there when all of it can be read; it is gone only when no part of it shows.
     case TourAction::ExpectText:
-      if (TextVisible(step.target)) return Ok();
-      return Fail("\"" + step.target + "\" is not on screen");
+      if (TextReadable(step.target)) return Ok();
+      return Fail("\"" + step.target + "\" is not on screen" +
+                  (TextShowsAtAll(step.target) ? " in full (part of it is cut out of view)" : ""));
     case TourAction::ExpectNoText:
-      if (!TextVisible(step.target)) return Ok();
+      if (!TextShowsAtAll(step.target)) return Ok();
       return Fail("\"" + step.target + "\" is on screen");
     case TourAction::WaitUntilText:
     case TourAction::WaitUntilNoText: {
       const bool shown = step.action == TourAction::WaitUntilText;
       const int limit = FramesFor(step.seconds);
       for (int i = 0; i <= limit; ++i) {
-        if (TextVisible(step.target) == shown) return Ok();
+        if ((shown ? TextReadable(step.target) : !TextShowsAtAll(step.target))) return Ok();
         if (i < limit) Frame();
       }
       return Fail("\"" + step.target + (shown ? "\" did not show" : "\" did not go") + " within " +
@@ -248,7 +257,18 @@ Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {
               height - (found->rect.y + found->rect.height / 2)};
 }
 
-bool TourRunner::TextVisible(std::string_view text) const {
+bool TourRunner::TextReadable(std::string_view text) const {
+  const std::string wanted = CollapseWhiteSpace(text);
+  const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
+  return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
+    return t.object.Get() &&
+           std::any_of(t.readable.begin(), t.readable.end(), [&](const std::string& stretch) {
+             return stretch.find(wanted) != std::string::npos;
+           });
+  });
+}
+
+bool TourRunner::TextShowsAtAll(std::string_view text) const {
   const std::vector<VisibleText>& shown = display_.VisibleTextsNow();
   return std::any_of(shown.begin(), shown.end(), [&](const VisibleText& t) {
     return t.object.Get() && t.text.find(text) != std::string::npos;
@@ -304,7 +324,8 @@ Status TourRunner::Capture(std::string_view name) {
   if (!shot) return Fail("the frame was not captured");
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
-  return SaveTexture(*shot, *file, format);
+  captures_.Save(std::move(shot), *file, format);
+  return Ok();
 }
 
 Status TourRunner::Call(const TourStep& step) {

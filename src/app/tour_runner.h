@@ -15,6 +15,10 @@
 //
 // A failed step ends the run; its message names the file, line and step, what went wrong,
 // and the texts that were on screen.
+//
+// Captures are encoded and written on a thread of their own while the tour goes on; each
+// file appears whole. Run waits for them before it returns (a write that failed fails the
+// run); a caller that drives RunStep itself calls FinishCaptures before it reads one.
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +28,7 @@
 #include "app/tour_script.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/result.h"
+#include "platform/media/background_image_writer.h"
 #include "platform/screen/screen_display.h"
 
 namespace pelko {
@@ -42,6 +47,8 @@ class TourRunner {
   [[nodiscard]] Status Run(const std::vector<TourStep>& steps, std::string_view fileName);
   // One step; the message names what failed, without the step itself.
   [[nodiscard]] Status RunStep(const TourStep& step);
+  // Waits until every capture so far is written; answers the first write that failed.
+  [[nodiscard]] Status FinishCaptures();
   // The texts on screen in the last frame, quoted and comma-separated.
   [[nodiscard]] std::string DescribeScreen() const;
   [[nodiscard]] bool closed() const { return closed_; }
@@ -57,7 +64,10 @@ class TourRunner {
   // the prompt's order or (a wrong answer) in another.
   [[nodiscard]] Status PickGateNumbers(std::string_view promptPath, bool inPromptOrder);
   [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
-  [[nodiscard]] bool TextVisible(std::string_view text) const;
+  // Some label shows all of the text, on lines wholly in view.
+  [[nodiscard]] bool TextReadable(std::string_view text) const;
+  // Some label that holds the text shows at least part of itself.
+  [[nodiscard]] bool TextShowsAtAll(std::string_view text) const;
   void ClickAt(Vec2 at);
   void DragFrom(Vec2 from, Vec2 delta);
   [[nodiscard]] Status PressKey(std::string_view name);
@@ -72,6 +82,7 @@ class TourRunner {
   std::filesystem::path outDir_;
   Host host_;
   bool closed_ = false;
+  BackgroundImageWriter captures_;
 };
 
 }  // namespace pelko

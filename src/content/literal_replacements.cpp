@@ -1,5 +1,6 @@
 #include "content/literal_replacements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -30,8 +31,12 @@ constexpr std::array<unsigned char, 256> kCommonness = ByteCommonness();
 size_t Find(std::string_view text, std::string_view what, size_t from) {
   if (from > text.size() || what.size() > text.size() - from) return std::string_view::npos;
   if (what.empty()) return from;
+  // The anchor byte is looked for among the first bytes only: a whole matched line can be
+  // the text looked for, and ranking all of its bytes on every call costs more than the
+  // search itself.
+  constexpr size_t kAnchorWindow = 64;
   size_t rare = 0;
-  for (size_t i = 1; i < what.size(); ++i) {
+  for (size_t i = 1; i < std::min(what.size(), kAnchorWindow); ++i) {
     if (kCommonness[static_cast<unsigned char>(what[i])] <
         kCommonness[static_cast<unsigned char>(what[rare])]) {
       rare = i;

@@ -22,18 +22,48 @@ Matches FindMatches(std::string_view text, const BracketedPattern& pattern,
                     const MatchReplacement& replacementFor) {
   Matches matches;
   const re2::StringPiece input(text.data(), text.size());
-  re2::StringPiece groups[2];
-  // Every match starts with the opener; most posts hold none, and a plain search for it
-  // is cheaper than the regex over the whole text.
+  re2::StringPiece whole;
+  // Every match starts with an opener, and the leftmost match at the first opener where
+  // one starts at all; a plain search finds the openers far faster than the regex. RE2 is
+  // then asked, anchored there, for the end of the match only, which its forward DFA finds
+  // alone: unanchored it would also run backwards to find the start, and asking for the
+  // group would make it run its far slower capturing matcher over the match. The group is
+  // what lies between the opener and the closer that every match begins and ends with.
   size_t position = text.find(pattern.opener);
-  while (position < text.size() &&
+  while (position < text.size()) {
+    if (!pattern.regex.Match(input, position, text.size(), RE2::ANCHOR_START, &whole, 1)) {
+      // No closer follows on this line, so no later opener of the line can match either.
+      const size_t lineFeed = text.find('\n', position);
+      if (lineFeed == std::string_view::npos) break;
+      position = text.find(pattern.opener, lineFeed + 1);
+      continue;
+    }
+    const std::string_view matched(whole.data(), whole.size());
+    const std::string_view inner = matched.substr(
+        pattern.opener.size(), matched.size() - pattern.opener.size() - pattern.closer.size());
+    matches.passes.push_back({std::string(matched), replacementFor(inner)});
+    matches.starts.push_back(position);
+    position = text.find(pattern.opener, position + std::max<size_t>(matched.size(), 1));
+  }
+  return matches;
+}
+
+// The same matches with RE2 capturing the group itself: the reference the tests hold the
+// bounds-only search above to.
+Matches FindMatchesCapturing(std::string_view text, const BracketedPattern& pattern,
+                             const MatchReplacement& replacementFor) {
+  Matches matches;
+  const re2::StringPiece input(text.data(), text.size());
+  re2::StringPiece groups[2];
+  size_t position = 0;
+  while (position <= text.size() &&
          pattern.regex.Match(input, position, text.size(), RE2::UNANCHORED, groups, 2)) {
     const auto start = static_cast<size_t>(groups[0].data() - text.data());
     matches.passes.push_back(
         {std::string(groups[0].data(), groups[0].size()),
          replacementFor(std::string_view(groups[1].data(), groups[1].size()))});
     matches.starts.push_back(start);
-    position = text.find(pattern.opener, start + std::max<size_t>(groups[0].size(), 1));
+    position = start + std::max<size_t>(groups[0].size(), 1);
   }
   return matches;
 }
@@ -126,7 +156,7 @@ std::string ReplaceEachMatchEverywhere(std::string_view text, const BracketedPat
 
 std::string ReplaceEachMatchEverywhereSlowly(std::string_view text, const BracketedPattern& pattern,
                                              const MatchReplacement& replacementFor) {
-  const Matches matches = FindMatches(text, pattern, replacementFor);
+  const Matches matches = FindMatchesCapturing(text, pattern, replacementFor);
   return ReplaceEachInTurnSlowly(text, matches.passes);
 }
 

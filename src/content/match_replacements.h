@@ -35,7 +35,8 @@ using MatchReplacement = std::function<std::string(std::string_view inner)>;
                                                      const BracketedPattern& pattern,
                                                      const MatchReplacement& replacementFor);
 
-// One whole-text replacement per match, as the words above say; the reference for tests.
+// One whole-text replacement per match, as the words above say, with the group as RE2
+// captures it; the reference for tests.
 [[nodiscard]] std::string ReplaceEachMatchEverywhereSlowly(std::string_view text,
                                                            const BracketedPattern& pattern,
                                                            const MatchReplacement& replacementFor);

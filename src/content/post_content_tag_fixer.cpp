@@ -132,8 +132,9 @@ std::string PostContentTagFixer(std::string_view content) {
        R"([et_pb_column type="4_4"])", "[/et_pb_column]", "[et_pb_text]", "[/et_pb_text]"});
   // 8. "strong" anywhere, not only in tags, so <strong> becomes <b>.
   ReplaceAllInPlace(text, "strong", "b");
-  // 9. Non-breaking spaces become line breaks.
-  ReplaceAllInPlace(text, "&nbsp;", "\n");
+  // 9. A non-breaking space is one (U+00A0), not a line break: "10:00&nbsp;- 12:00" stays on
+  // one line.
+  ReplaceAllInPlace(text, "&nbsp;", "\u00a0");
   // 10. Empty tags; "</>" twice, as its removal can join a new one.
   RemoveAll(text, {"<>", "</>", "</>"});
   // 11. Paragraph tags.

@@ -4,6 +4,7 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
+#include "shell/dialog_back_stack.h"
 
 namespace pelko {
 
@@ -41,6 +42,18 @@ void MessageBoxManager::Start() {
 void MessageBoxManager::Open(const std::string& titleText, const std::string& content) {
   currentMessageBoxState = CurrentMessageBoxState::Waiting;
   Show(messageBox, true);
+  if (GameObject* panel = messageBox.Get()) {
+    // The back key answers as the box's way out does: an alert's only button, else "no".
+    DialogBackStack::Opened(*panel, [self = Ref<MessageBoxManager>(this)] {
+      MessageBoxManager* box = self.Get();
+      if (!box || box->currentMessageBoxState != CurrentMessageBoxState::Waiting) return;
+      if (box->currentMessageBoxType == CurrentMessageBoxType::OnlyAlert) {
+        box->YesButton();
+      } else {
+        box->NoButton();
+      }
+    });
+  }
   if (Label* label = title.Get()) label->SetText(titleText);
   if (Label* label = alertContent.Get()) label->SetText(content);
 }

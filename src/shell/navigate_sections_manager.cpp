@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/toggle.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/open_url_with_notice.h"
 #include "ui/auto_text_writer.h"
@@ -30,9 +31,21 @@ void NavigateSectionsManager::Start() {
 }
 
 void NavigateSectionsManager::BackKeyboardAndMobileButton() {
+  if (!Input::GetKey(KeyCode::Escape)) {
+    backKeyTakenByDialog_ = false;
+    return;
+  }
+  // An open dialog answers the back key first, once per press; the press that closed it does
+  // not also go back behind it while the key stays down.
+  if (DialogBackStack::AnyOpen()) {
+    if (Input::GetKeyDown(KeyCode::Escape)) DialogBackStack::TakeBack();
+    backKeyTakenByDialog_ = true;
+    return;
+  }
+  if (backKeyTakenByDialog_) return;
   // Held, not just pressed: every frame the key is down asks again, and HistoryBack's
   // guards decide.
-  if (Input::GetKey(KeyCode::Escape)) HistoryBack();
+  HistoryBack();
 }
 
 void NavigateSectionsManager::CheckCurrentSectionOnInit() {

@@ -83,6 +83,8 @@ class NavigateSectionsManager : public Manager<NavigateSectionsManager> {
   Routine ShowSectionProcess(int goToSection, bool isFromHistory);
   [[nodiscard]] bool IsValidSection(int position) const;
 
+  bool backKeyTakenByDialog_ = false;  // the back key held since a dialog answered it
+
  public:
   BOOST_DESCRIBE_CLASS(NavigateSectionsManager, (),
                        (dontDestroyOnLoad, appEventSystem, currentSection, navigationSections,

@@ -13,6 +13,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/message_box_manager.h"
 
 namespace pelko {
@@ -190,6 +191,21 @@ TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {
   EXPECT_FALSE(protectedPanel->activeSelf());
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(gate->captchaText->GetText(), "Toca:");
+}
+
+TEST_F(GateTest, TheBackKeyAnswersTheAlertOverTheGateThenClosesTheGate) {
+  gate->RequestCaptcha(protectedPanel);
+  const std::vector<int> drawn = Drawn();
+  Pick({drawn[2], drawn[0], drawn[1]});
+  gate->ResolveCaptcha();  // the alert opens over the gate, which draws a new puzzle
+  ASSERT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Waiting);
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
+  EXPECT_TRUE(panel->activeSelf()) << "the gate under the alert stays";
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(answers, (std::vector<bool>{false}));
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(DialogBackStack::AnyOpen());
 }
 
 TEST_F(GateTest, PlainNumberButtonsPickAndUnpickAndShowThePicks) {

@@ -47,7 +47,7 @@ TEST(PostContentTagFixer, EachStepOnItsOwn) {
        R"([/et_pb_column][/et_pb_row][/et_pb_section][et_pb_column type="1_2"])",
        R"(T[et_pb_column type="1_2"])"},
       {"8 strong anywhere", "<strong>Fuerte</strong> y Armstrong", "<b>Fuerte</b> y Armb"},
-      {"9 nbsp", "uno&nbsp;dos&nbsp;", "uno\ndos\n"},
+      {"9 nbsp", "uno&nbsp;dos&nbsp;", "uno\u00a0dos\u00a0"},
       {"10 empty tags, two passes", "a<>b</>c<</>/>d<<</>/>/>", "abcd</>"},
       {"11 paragraphs", "<p>uno</p><p>dos</p><p class=\"x\">tres</p>", "unodos<p class=\"x\">tres"},
       {"12 line breaks", "a<br/> b<br /> c<br/>d<br />e<br>  f", "a<br>b<br>c<br>d<br>e<br>  f"},
@@ -58,13 +58,13 @@ TEST(PostContentTagFixer, EachStepOnItsOwn) {
 
 TEST(PostContentTagFixer, EdgeCasesOfTheFeed) {
   ExpectCleaned({
-      {"blanks, paragraph, nbsp", "  <p>uno&nbsp;dos</p>", "uno\ndos"},
+      {"blanks, paragraph, nbsp", "  <p>uno&nbsp;dos</p>", "uno\u00a0dos"},
       {"plain and summary strong agree",
        R"(<strong>x</strong>|<strong class="detail-summary">x</strong>)", "<b>x</b>|<b>x</b>"},
       {"link with regex characters", R"(<a href="/b?x=(1)+[2]|$^.\">a+b?</a>)",
        R"(<link="a+b?"><color="blue">a+b?</color></link>)"},
       {"link text keeps entities", "<a href=x>Tom &amp; Jerry&nbsp;&gt;</a>",
-       "<link=\"Tom &amp; Jerry\n>\"><color=\"blue\">Tom &amp; Jerry\n></color></link>"},
+       "<link=\"Tom &amp; Jerry\u00a0>\"><color=\"blue\">Tom &amp; Jerry\u00a0></color></link>"},
       {"empty", "", ""},
       {"not UTF-8", std::string("\xff\xfe<p>\x80</p>", 10), std::string("\xff\xfe\x80", 3)},
   });

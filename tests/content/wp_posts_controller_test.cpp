@@ -77,12 +77,12 @@ TEST_F(WPPostsControllerTest, LoadBuildsCleanedItemsInServerOrderAndEndsFreeAndI
   const auto items = feed.Items();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0]->titleText->GetText(), "Primero");
-  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\nmundo");
+  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\u00a0mundo");
   EXPECT_EQ(items[0]->authorText->GetText(), "Ana");
   EXPECT_EQ(items[1]->descriptionText->GetText(), "<b>Fuerte</b>");
   EXPECT_EQ(items[2]->postIndex, 2);
   EXPECT_TRUE(items[2]->gameObject().activeSelf());
-  EXPECT_EQ(feed.controller->postsList.rootObject[0].post_content, "Hola\nmundo")
+  EXPECT_EQ(feed.controller->postsList.rootObject[0].post_content, "Hola\u00a0mundo")
       << "the cleaned text is stored back for the detail view";
   EXPECT_FALSE(feed.controller->firstLoad);
 
@@ -127,7 +127,7 @@ TEST_F(WPPostsControllerTest, PostsAreCleanedOffTheFrameLoopWhileTheFramesGoOn) 
   EXPECT_FALSE(waitedOut.load()) << "a frame waited for the cleaning";
   const auto items = feed.Items();
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\nmundo");
+  EXPECT_EQ(items[0]->descriptionText->GetText(), "Hola\u00a0mundo");
 }
 
 TEST_F(WPPostsControllerTest, ItemsAppearHalfASecondApart) {

@@ -9,6 +9,7 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/loader_box.h"
 
 namespace pelko {
@@ -75,6 +76,18 @@ TEST_F(MessageBoxTest, AlertAndQuestionLayOutTheirButtonsAndAnswerOnce) {
   EXPECT_EQ(answers, (std::vector<bool>{false}));
   EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(MessageBoxTest, TheBackKeyAnswersAnAlertsButtonAndAQuestionsNo) {
+  box->ShowAlertMessage("Network", "Connectivity error");
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
+  EXPECT_FALSE(panel->activeSelf());
+  box->ShowConfirmCancelMessage("Alerta", "¿Borrar?");
+  ASSERT_TRUE(DialogBackStack::TakeBack());
+  EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::No);
+  EXPECT_FALSE(DialogBackStack::AnyOpen());
+  EXPECT_FALSE(DialogBackStack::TakeBack());
 }
 
 TEST_F(MessageBoxTest, AmountStartsAtOneAndStaysWithinZeroAndTheMaximum) {

@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/toggle.h"
+#include "shell/dialog_back_stack.h"
 #include "shell/navigate_section_controls.h"
 #include "ui/auto_text_writer.h"
 
@@ -136,6 +137,45 @@ TEST_F(NavigationTest, HeldEscapeKeyGoesBackOnceTheChangeAllows) {
   InputFeed::SetKey(KeyCode::Escape, false);
   InputFeed::EndFrame();
   Settle();
+  EXPECT_EQ(navigation->currentSection, 0);
+}
+
+TEST_F(NavigationTest, AnOpenDialogTakesTheBackKeyAndTheSectionStays) {
+  navigation->ShowSection(1, false);
+  Settle();
+  GameObject& lower = GameObject::Create("Gate");
+  GameObject& upper = GameObject::Create("Alert");
+  std::vector<std::string> answered;
+  DialogBackStack::Opened(lower, [&] {
+    answered.push_back("gate");
+    lower.SetActive(false);
+  });
+  DialogBackStack::Opened(upper, [&] {
+    answered.push_back("alert");
+    upper.SetActive(false);
+  });
+  DialogBackStack::Opened(lower, [&] {  // re-opened under the alert: keeps its place
+    answered.push_back("gate");
+    lower.SetActive(false);
+  });
+  const auto pressFor = [&](int frames) {
+    InputFeed::SetKey(KeyCode::Escape, true);
+    for (int i = 0; i < frames; ++i) {
+      engine.Step(1 / 60.f);
+      InputFeed::EndFrame();
+    }
+    InputFeed::SetKey(KeyCode::Escape, false);
+    engine.Step(1 / 60.f);
+    InputFeed::EndFrame();
+    Settle();
+  };
+  pressFor(10);  // held: one answer, and no going back behind it
+  EXPECT_EQ(answered, (std::vector<std::string>{"alert"}));
+  EXPECT_EQ(navigation->currentSection, 1);
+  pressFor(1);
+  EXPECT_EQ(answered, (std::vector<std::string>{"alert", "gate"}));
+  EXPECT_EQ(navigation->currentSection, 1);
+  pressFor(1);  // no dialog left: the key goes back again
   EXPECT_EQ(navigation->currentSection, 0);
 }
 

@@ -250,8 +250,11 @@ Result<std::vector<std::uint8_t>> EncodePng(const Texture& texture) {
   SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return failed("out of memory");
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  // Level 3 encodes a screen-sized picture about 1.5 times as fast as the default (6), for
-  // a few percent of size.
+  // Screen content (flat fills, text on plain ground) compresses as well without row
+  // filters as with libspng's adaptive choice among all five, which tries every filter on
+  // every row. Filters off at level 3 encode a 1080x1920 capture 5-7 times as fast as
+  // adaptive filters at level 3, for a file of about the same size (bench_image_codec).
+  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 3);
   spng_ihdr ihdr{};
   ihdr.width = static_cast<std::uint32_t>(texture.width());

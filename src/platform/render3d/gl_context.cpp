@@ -20,14 +20,17 @@ std::string EglError(const char* step) {
 }  // namespace
 
 Result<GlContext*> GlContext::Shared() {
-  static std::unique_ptr<GlContext> context;
+  // The context lives as long as the process and is never torn down at exit: terminating the
+  // display unloads Mesa's driver, whose remaining allocations then read as leaks, and the
+  // process is ending anyway.
+  static GlContext* context = nullptr;
   static std::string failure;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    std::unique_ptr<GlContext> made(new GlContext());
+    auto made = std::unique_ptr<GlContext>(new GlContext());
     if (Status created = made->Create(); created) {
-      context = std::move(made);
+      context = made.release();
       Log::Info("3D rendering on {}", context->rendererName());
     } else {
       failure = created.error();
@@ -36,7 +39,7 @@ Result<GlContext*> GlContext::Shared() {
   }
   if (!context) return Fail(failure);
   context->MakeCurrent();
-  return context.get();
+  return context;
 }
 
 Status GlContext::Create() {

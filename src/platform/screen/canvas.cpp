@@ -114,6 +114,11 @@ Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight) {
   return {box.x + (box.width - width) / 2, box.y + (box.height - height) / 2, width, height};
 }
 
+Rect CropToAspect(Rect source, float width, float height) {
+  if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return source;
+  return FitPreservingAspect(source, width, height);
+}
+
 Rect SourceRectFromUv(Rect uv, const Texture& texture) {
   const auto width = static_cast<float>(texture.width());
   const auto height = static_cast<float>(texture.height());

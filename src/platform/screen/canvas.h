@@ -57,6 +57,9 @@ struct Quad {
 
 // The largest rectangle of the source's aspect that fits in `box`, centred.
 [[nodiscard]] Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight);
+// The largest centred part of `source` with the aspect of a `width` × `height` target: what
+// fills the target without stretching.
+[[nodiscard]] Rect CropToAspect(Rect source, float width, float height);
 // Texture pixels (from the top-left) of a region given in 0..1 of the texture with its
 // origin at the bottom-left, as texture coordinates usually are. Kept within the texture.
 [[nodiscard]] Rect SourceRectFromUv(Rect uv, const Texture& texture);

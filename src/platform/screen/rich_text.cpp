@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/html/html_entities.h"
+
 namespace pelko {
 namespace {
 
@@ -126,10 +128,11 @@ class StyleStack {
   bool Apply(const Tag& tag) {
     const std::string& n = tag.name;
     if (!tag.hasValue) {
-      if (n == "b") return ++bold_, true;
-      if (n == "i") return ++italic_, true;
-      if (n == "/b") return bold_ > 0 && (--bold_, true);
-      if (n == "/i") return italic_ > 0 && (--italic_, true);
+      // HTML's emphasis, as the clean-up of a post leaves it, reads as the labels' own.
+      if (n == "b" || n == "strong") return ++bold_, true;
+      if (n == "i" || n == "em") return ++italic_, true;
+      if (n == "/b" || n == "/strong") return bold_ > 0 && (--bold_, true);
+      if (n == "/i" || n == "/em") return italic_ > 0 && (--italic_, true);
       if (n == "/color") return Pop(colors_);
       if (n == "/size") return Pop(sizes_);
       if (n == "/link") return Pop(links_);
@@ -171,13 +174,19 @@ class StyleStack {
   std::vector<std::string> links_;
 };
 
-void Append(std::vector<TextRun>& runs, std::string_view text, const RunStyle& style) {
+void AppendAsIs(std::vector<TextRun>& runs, std::string_view text, const RunStyle& style) {
   if (text.empty()) return;
   if (!runs.empty() && runs.back().style == style) {
     runs.back().text.append(text);
     return;
   }
   runs.push_back({std::string(text), style});
+}
+
+// Text between tags: its character references become the characters they name.
+void Append(std::vector<TextRun>& runs, std::string_view text, const RunStyle& style) {
+  if (text.find('&') == std::string_view::npos) return AppendAsIs(runs, text, style);
+  AppendAsIs(runs, DecodeHtmlEntities(text), style);
 }
 
 }  // namespace
@@ -228,9 +237,9 @@ std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base, 
     }
     Append(runs, text.substr(plainStart, at - plainStart), styles.Current());
     if (tag->name == "br" && !tag->hasValue) {
-      Append(runs, "\n", styles.Current());
+      AppendAsIs(runs, "\n", styles.Current());
     } else if (!styles.Apply(*tag)) {
-      Append(runs, text.substr(at, tag->length), styles.Current());
+      AppendAsIs(runs, text.substr(at, tag->length), styles.Current());
     }
     at += tag->length;
     plainStart = at;
@@ -241,8 +250,14 @@ std::vector<TextRun> ParseRichText(std::string_view text, const RunStyle& base, 
 
 std::vector<TextRun> PlainRuns(std::string_view text, const RunStyle& base) {
   std::vector<TextRun> runs;
-  Append(runs, text, base);
+  AppendAsIs(runs, text, base);
   return runs;
+}
+
+std::string RichTextShownText(std::string_view text) {
+  std::string shown;
+  for (const TextRun& run : ParseRichText(text, {})) shown += run.text;
+  return shown;
 }
 
 }  // namespace pelko

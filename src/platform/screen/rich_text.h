@@ -1,11 +1,14 @@
 #pragma once
 // Rich text as the labels show it: markup turned into runs of text that share one look.
-// Tags: <b> <i> <color=#RRGGBB> (also #RGB, #RGBA, #RRGGBBAA, a colour name, the value in
-// double quotes) <size=N> (pixels; N% of the label's size; +N / -N from the current size)
-// <link="id"> (or <link=id>) and <br>, each closed by its </name> except <br>. Names are
-// case-insensitive. Anything else between < and > — an unknown tag, a closing tag with
-// nothing open, a bad value — is ordinary text, shown as written. A tag left open runs to
-// the end. Runs keep line breaks as '\n' characters.
+// Tags: <b> <i> (and HTML's <strong> <em>, which posts keep) <color=#RRGGBB> (also #RGB, #RGBA,
+// #RRGGBBAA, a colour name, the value in double quotes) <size=N> (pixels; N% of the label's size;
+// +N / -N from the current size) <link="id"> (or <link=id>) and <br>, each closed by its </name>
+// except <br>. Names are case-insensitive. Anything else between < and > — an unknown tag, a
+// closing tag with nothing open, a bad value — is ordinary text, shown as written. A tag left open
+// runs to the end. Runs keep line breaks as '\n' characters. Character references in the text
+// (&amp; &nbsp; &#8217; ...) are the characters they name; inside a tag they are left alone.
+// Measuring and drawing both read text through this one parser, so they agree on what is
+// markup.
 //
 //   auto runs = ParseRichText("<b>Notificación</b>\n<color=red>¡Hola!</color>", {.size = 40});
 //   // runs[0]: "Notificación" bold; runs[1]: "\n"; runs[2]: "¡Hola!" red
@@ -50,6 +53,8 @@ inline constexpr float kMaxRunSize = 512;
                                                  float unitScale = 1);
 // The whole text as one run: what a label without rich text shows.
 [[nodiscard]] std::vector<TextRun> PlainRuns(std::string_view text, const RunStyle& base);
+// What a rich text shows, without its markup: the runs' texts joined.
+[[nodiscard]] std::string RichTextShownText(std::string_view text);
 // "#RRGGBB", "#RGB", "#RRGGBBAA", "#RGBA" or a colour name ("red", "blue", ...).
 [[nodiscard]] bool ParseColor(std::string_view text, Color& color);
 

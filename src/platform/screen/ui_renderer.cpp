@@ -93,6 +93,32 @@ TextSettings SettingsOf(const Label& label, const Rect& box, float scale, Color 
   return settings;
 }
 
+// For a best-fit label: the largest whole pixel size between its own and its minimum at
+// which the whole text fits `box` (the minimum when none does).
+void ShrinkToFit(const Label& label, const Rect& box, float scale, TextLayouter& layouter,
+                 TextSettings& settings) {
+  const auto fits = [&](int size) {
+    TextSettings trial = settings;
+    trial.style.size = static_cast<float>(size);
+    const Vec2 laid = layouter.Layout(label.text, trial).size;
+    constexpr float kSlack = 0.5f;
+    return laid.y <= box.height + kSlack && (trial.wrapWidth > 0 || laid.x <= box.width + kSlack);
+  };
+  int high = static_cast<int>(std::floor(settings.style.size));
+  int low = std::min(high, std::max(1, static_cast<int>(std::lround(
+                                           static_cast<float>(label.resizeTextMinSize) * scale))));
+  if (fits(high)) return;
+  while (low < high) {  // fits(low) may fail: then low is the answer anyway
+    const int middle = (low + high + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  settings.style.size = static_cast<float>(low);
+}
+
 // Where a block of `size` sits in `box` under the label's alignment.
 Vec2 AlignedOrigin(const Rect& box, Vec2 size, TextAnchor anchor) {
   const float fx = AnchorFraction(anchor, 0);
@@ -100,12 +126,47 @@ Vec2 AlignedOrigin(const Rect& box, Vec2 size, TextAnchor anchor) {
   return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};
 }
 
+// Whether `inner` lies in `outer`, give or take a pixel of rounding.
+bool Inside(const Rect& inner, const Rect& outer) {
+  constexpr float kSlack = 1;
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+// The stretches of whole lines that show inside `open` (see VisibleText::readable).
+std::vector<std::string> ReadableStretches(const TextLayout& layout,
+                                           const std::vector<PlacedPiece>& placed,
+                                           const Rect& open) {
+  std::vector<bool> pieceInView(layout.pieces.size(), false);
+  for (const PlacedPiece& each : placed) {
+    const auto index = static_cast<std::size_t>(each.piece - layout.pieces.data());
+    const bool blank = each.piece->text.find_first_not_of(" \t") == std::string::npos;
+    if (index < pieceInView.size()) pieceInView[index] = blank || Inside(each.rect, open);
+  }
+  std::vector<std::string> stretches;
+  std::string stretch;
+  for (const TextLine& line : layout.lines) {
+    bool whole = true;
+    std::string text;
+    for (std::size_t i = line.firstPiece; i < line.firstPiece + line.pieceCount; ++i) {
+      whole = whole && pieceInView[i];
+      text += layout.pieces[i].text;
+    }
+    if (whole) {
+      stretch += text + " ";
+    } else if (!stretch.empty()) {
+      stretches.push_back(CollapseWhiteSpace(stretch));
+      stretch.clear();
+    }
+  }
+  if (!stretch.empty()) stretches.push_back(CollapseWhiteSpace(stretch));
+  return stretches;
+}
+
 // The label's characters as they show: markup read the way the text renderer reads it.
 std::string ShownText(const Label& label) {
-  if (!label.richText) return label.text;
-  std::string shown;
-  for (const TextRun& run : ParseRichText(label.text, RunStyle{})) shown += run.text;
-  return shown;
+  return label.richText ? RichTextShownText(label.text) : label.text;
 }
 
 bool HasChildNamed(const GameObject& object, std::string_view name) {
@@ -238,7 +299,8 @@ void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad) {
     canvas_.FillRect(quad, color);
     return;
   }
-  const Rect source = SourceRectFromUv(image.uvRect, *image.texture);
+  Rect source = SourceRectFromUv(image.uvRect, *image.texture);
+  if (image.cropToFill) source = CropToAspect(source, quad.rect.width, quad.rect.height);
   canvas_.DrawTexture(image.texture, quad, color, &source);
 }
 
@@ -248,14 +310,18 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
   const Rect screen{0, 0, static_cast<float>(canvas_.width()),
                     static_cast<float>(canvas_.height())};
   const Rect open = Intersect(canvas_.clip(), screen);
-  const TextSettings settings = SettingsOf(label, box, scale, color);
+  TextSettings settings = SettingsOf(label, box, scale, color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
   const DrawnText drawn = text_.Draw(label.text, box, settings);
   const Vec2 shown{drawn.size.x,
                    settings.truncate ? std::min(drawn.size.y, box.height) : drawn.size.y};
   const Vec2 origin = AlignedOrigin(box, shown, label.alignment);
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible});
+  // The same layout and placement the drawing used (the layouter keeps it).
+  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
+                           ReadableStretches(layout, Place(layout, box, settings), open)});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
@@ -301,6 +367,25 @@ void UiRenderer::DrawDropdownArrow(const Rect& box, float scale, Color color) {
   settings.horizontal = HorizontalAlign::Center;
   settings.vertical = VerticalAlign::Middle;
   text_.Draw("\xE2\x96\xBC", area, settings);  // ▼
+}
+
+std::string CollapseWhiteSpace(std::string_view text) {
+  std::string collapsed;
+  collapsed.reserve(text.size());
+  bool space = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool nbsp = text.substr(i, 2) == "\u00a0";
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (nbsp || c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      space = !collapsed.empty();
+      if (nbsp) ++i;
+      continue;
+    }
+    if (space) collapsed += ' ';
+    space = false;
+    collapsed += text[i];
+  }
+  return collapsed;
 }
 
 }  // namespace pelko

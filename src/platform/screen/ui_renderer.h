@@ -42,7 +42,15 @@ struct VisibleText {
   Ref<GameObject> object;
   std::string text;  // as shown, without rich-text tags
   Rect rect;         // the visible part, framebuffer pixels from the top-left corner
+  // What a reader can read of it: each stretch of consecutive lines that lie wholly in view
+  // (not dropped by truncation, not cut by a mask or the screen's edge), white space runs
+  // collapsed to one space. Lines cut out of view end a stretch.
+  std::vector<std::string> readable;
 };
+
+// White space runs (spaces, line breaks, tabs, non-breaking spaces) as one space, none at the
+// ends: how texts compare when a line break may fall anywhere.
+[[nodiscard]] std::string CollapseWhiteSpace(std::string_view text);
 
 class ScreenBackdrop;
 

@@ -49,11 +49,14 @@ class RawImage : public Graphic {
  public:
   TexturePtr texture;
   Rect uvRect{0, 0, 1, 1};
+  // Fill the rectangle without squashing: the centred part of the region that has the
+  // rectangle's shape is drawn, the rest cut off (photos in square thumbnails).
+  bool cropToFill = false;
 
   void SetNativeSize();
   [[nodiscard]] float PreferredSize(int axis) const override;
 
-  BOOST_DESCRIBE_CLASS(RawImage, (Graphic), (texture, uvRect, SetNativeSize), (), ())
+  BOOST_DESCRIBE_CLASS(RawImage, (Graphic), (texture, uvRect, cropToFill, SetNativeSize), (), ())
 };
 
 }  // namespace pelko

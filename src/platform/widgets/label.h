@@ -33,6 +33,10 @@ class Label : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
   VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+  // Shrink the text, from fontSize down to resizeTextMinSize, until all of it fits the box
+  // (messages whose length the scene cannot know).
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
 
   [[nodiscard]] const std::string& GetText() const { return text; }
   void SetText(std::string value) { text = std::move(value); }
@@ -51,7 +55,8 @@ class Label : public Graphic {
 
   BOOST_DESCRIBE_CLASS(Label, (Graphic),
                        (text, font, fontSize, fontStyle, lineSpacing, richText, alignment,
-                        horizontalOverflow, verticalOverflow, SetText),
+                        horizontalOverflow, verticalOverflow, resizeTextForBestFit,
+                        resizeTextMinSize, SetText),
                        (), ())
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/screen/rich_text.h"
 #include "platform/widgets/utf8.h"
 
 namespace pelko {
@@ -13,30 +14,10 @@ TextMeasurer& Installed() {
   return measurer;
 }
 
-bool LooksLikeTag(std::string_view inside) {
-  static constexpr std::string_view kTags[] = {
-      "b", "i", "u", "s", "color", "size", "material", "quad", "sup", "sub", "mark", "br", "align"};
-  if (!inside.empty() && inside.front() == '/') inside.remove_prefix(1);
-  const auto end = inside.find_first_of("= ");
-  const std::string_view name = inside.substr(0, end);
-  return std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
-}
 }  // namespace
 
 std::string StripRichTextTags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '<') {
-      const auto close = text.find('>', i + 1);
-      if (close != std::string_view::npos && LooksLikeTag(text.substr(i + 1, close - i - 1))) {
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
+  return RichTextShownText(text);
 }
 
 void SetTextMeasurer(TextMeasurer measurer) {

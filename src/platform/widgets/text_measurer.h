@@ -27,7 +27,7 @@ struct TextMeasureRequest {
   bool richText = false;  // tags such as <b> and <color=#fff> are markup, not characters
   float wrapWidth = 0;    // > 0: break lines to fit this width
   float lineSpacing = 1;
-  std::string_view font;  // empty: the default font
+  std::string_view font{};  // empty: the default font
 };
 
 using TextMeasurer = std::function<Vec2(const TextMeasureRequest&)>;
@@ -39,7 +39,8 @@ void SetTextMeasurer(TextMeasurer measurer);
 [[nodiscard]] Vec2 MeasureText(const TextMeasureRequest& request);
 [[nodiscard]] Vec2 EstimateTextSize(const TextMeasureRequest& request);
 
-// The text without rich-text tags (a '<' that does not open a tag stays).
+// The text a rich text shows (the labels' own parser: tags gone, <br> a line break,
+// character references decoded; a '<' that does not open a tag stays).
 [[nodiscard]] std::string StripRichTextTags(std::string_view text);
 
 }  // namespace pelko

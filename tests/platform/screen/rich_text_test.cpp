@@ -68,6 +68,14 @@ TEST(RichText, TagsBecomeRunsAndEverythingElseStaysText) {
        "[Leer más|#0000ffff,link=Leer más]"},
       {"<link=id7>x</link> y", "[x|link=id7][ y]"},
       {"<b><i></i></b>", ""},
+      // HTML's emphasis as posts keep it, and character references.
+      {"<em>cursiva</em> y <strong>negrita</strong>", "[cursiva|i][ y ][negrita|b]"},
+      {"<EM>a</em><b>b</strong>", "[a|i][b|b]"},
+      {"Tom &amp; Jerry&#8217;s &#x41;&nbsp;&lt;b&gt;", "[Tom & Jerry’s A\u00a0<b>]"},
+      {"&aacute;&Aacute;&hellip;&iquest;&laquo;", "[áÁ…¿«]"},
+      {"&bogus; &amp &#0; &#xD800; &#99999999; & ;",
+       "[&bogus; &amp &#0; &#xD800; &#99999999; & ;]"},
+      {"<link=\"a &amp; b\">a &amp; b</link>", "[a & b|link=a &amp; b]"},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(Describe(ParseRichText(each.text, kBase)), each.runs) << each.text;

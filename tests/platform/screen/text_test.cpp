@@ -4,6 +4,7 @@
 #include "platform/screen/font_text_measurer.h"
 #include "platform/screen/text_layout.h"
 #include "platform/screen/text_renderer.h"
+#include "platform/widgets/text_measurer.h"
 
 namespace pelko {
 namespace {
@@ -135,6 +136,26 @@ TEST(TextLayout, MarkupTakesNoRoomAndSizeTagsGrowTheText) {
   // Double spacing puts the second line two line heights down: three lines' worth in all.
   EXPECT_FLOAT_EQ(MeasureRenderedText("a\nb", 30, {}, false, 0, 2).y,
                   MeasureRenderedText("a\nb", 30, {}, false, 0, 1).y * 1.5f);
+}
+
+TEST(TextLayout, TheEstimateAndTheFontsAgreeOnWhatIsMarkup) {
+  // Each rich text against the plain text it shows; the estimate counts characters, so a
+  // tag it took for text (or text it took for a tag) changes its width or line count.
+  const std::pair<const char*, const char*> cases[] = {
+      {"<link=\"Leer más\">Leer más</link>", "Leer más"},
+      {"<u>x</u> <quad>", "<u>x</u> <quad>"},
+      {"<em>uno</em> &amp; <strong>dos</strong>", "uno & dos"},
+      {"a<br>b", "a\nb"},
+  };
+  for (const auto& [rich, shown] : cases) {
+    SCOPED_TRACE(rich);
+    const Vec2 estimate = EstimateTextSize({.text = rich, .fontSize = 30, .richText = true});
+    EXPECT_EQ(estimate, EstimateTextSize({.text = shown, .fontSize = 30}));
+    EXPECT_EQ(MeasureRenderedText(rich, 30, {}, true, 0).y,
+              MeasureRenderedText(shown, 30, {}, false, 0).y);
+  }
+  EXPECT_EQ(MeasureRenderedText("<em>uno</em>", 30, {}, true, 0).x,
+            MeasureRenderedText("uno", 30, {.italic = true}, false, 0).x);
 }
 
 TEST(TextLayout, InstalledMeasurerAnswersLabelsWithTheFontsSizes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "platform/screen/screen_display.h"
@@ -77,6 +78,61 @@ TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
   EXPECT_EQ(At(*shot, 120, 50), (Rgb{0, 0, 255}));   // parent
   EXPECT_EQ(At(*shot, 175, 175), (Rgb{0, 255, 0}));  // child over its parent
   EXPECT_EQ(At(*shot, 100, 300), (Rgb{0, 0, 0}));    // background
+}
+
+TEST_F(UiRendererTest, ACroppedPictureFillsItsSquareWithoutSquashing) {
+  // 200 × 100: red, then green, then green, then blue in quarters.
+  auto wide = std::make_shared<Texture>(200, 100, PixelFormat::RGB24);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      std::uint8_t* p = &wide->pixels()[(static_cast<std::size_t>(y) * 200 + x) * 3];
+      p[0] = x < 50 ? 255 : 0;
+      p[1] = x >= 50 && x < 150 ? 255 : 0;
+      p[2] = x >= 150 ? 255 : 0;
+    }
+  }
+  GameObject& canvas = MakeCanvas("Canvas", 0);
+  auto place = [&](const char* name, Rect area, bool crop) {
+    auto& image = MakeRect(name, canvas, area).AddComponent<RawImage>();
+    image.texture = wide;
+    image.cropToFill = crop;
+  };
+  place("Cropped", {0, 0, 100, 100}, true);
+  place("Stretched", {100, 0, 100, 100}, false);
+  TexturePtr shot = FrameShot(engine, display);
+  ASSERT_TRUE(shot);
+  // The square shows the picture's middle: green edge to edge, at its own proportions.
+  for (const int x : {2, 50, 97}) EXPECT_EQ(At(*shot, x, 50), (Rgb{0, 255, 0})) << x;
+  EXPECT_EQ(At(*shot, 102, 50), (Rgb{255, 0, 0})) << "stretched shows the whole width";
+  EXPECT_EQ(At(*shot, 197, 50), (Rgb{0, 0, 255}));
+}
+
+TEST_F(UiRendererTest, OnlyLinesWhollyInViewCanBeRead) {
+  GameObject& root = MakeCanvas();
+  // Two lines' worth in a box one line high: the second line is dropped.
+  AddLabel(root, "Cut", {0, 340, 200, 40}, "Cuenta creada ya puedes iniciar");
+  // Four lines from the top of a box 240 high, in a mask that ends 70 below that top: the
+  // third line is cut by its edge, the fourth lies beyond it.
+  GameObject& viewport = MakeImageRect("Viewport", root, {0, 180, 200, 70});
+  viewport.AddComponent<Mask>().showMaskGraphic = false;
+  AddLabel(viewport, "Long", {0, -180, 200, 240}, "uno dos tres\ncuatro cinco\nseis\nsiete");
+  AddLabel(root, "Whole", {0, 0, 200, 40}, "Hola\u00a0 amigo");
+  // The same text as the cut one, in a best-fit label: it shrinks until all of it fits.
+  Label& fitted = AddLabel(root, "Fitted", {0, 290, 200, 40}, "Cuenta creada ya puedes iniciar");
+  fitted.resizeTextForBestFit = true;
+  (void)FrameShot(engine, display);
+  std::map<std::string, std::vector<std::string>> readable;
+  for (const VisibleText& shown : display.renderer().visibleTexts()) {
+    readable[shown.object.Get()->name()] = shown.readable;
+  }
+  ASSERT_EQ(readable.size(), 4u);
+  EXPECT_EQ(readable["Fitted"], (std::vector<std::string>{"Cuenta creada ya puedes iniciar"}));
+  ASSERT_EQ(readable["Cut"].size(), 1u);
+  EXPECT_EQ(readable["Cut"][0].find("iniciar"), std::string::npos) << readable["Cut"][0];
+  EXPECT_EQ(readable["Cut"][0].rfind("Cuenta", 0), 0u) << readable["Cut"][0];
+  ASSERT_FALSE(readable["Long"].empty());
+  EXPECT_EQ(readable["Long"], (std::vector<std::string>{"uno dos tres cuatro cinco"}));
+  EXPECT_EQ(readable["Whole"], (std::vector<std::string>{"Hola amigo"}));
 }
 
 TEST_F(UiRendererTest, MaskClipsContentAndHidesItsOwnGraphicWhenAsked) {
