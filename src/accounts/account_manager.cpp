@@ -181,40 +181,27 @@ Routine AccountManager::ResultProcess() {
   }
   co_await WaitForSeconds(0.5f);
   currentAuthRequestState = AuthRequestState::FreeForUse;
+  // Whatever the outcome, the button that asked is the reader's again: after a failure she
+  // must be able to try once more.
+  if (Button* button = lastButtonSubmitted.Get()) button->interactable = true;
   OnLoginResultCallback.Invoke();
   OnLoginResultEvent.Invoke();
   if (currentAuthResult == AuthResult::Success) hasUserLogged = true;
 }
 
-PersistentAuthStructure AccountManager::SessionRecord() const {
-  return {currentUserId,        currentUserName,        currentUserFirstName, currentUserLastName,
-          currentUserEmail,     currentUserPassword,    currentUserToken,     currentUserImage,
-          currentUserBirthdate, currentUserNationality, currentUserSince};
-}
-
 void AccountManager::CheckPersistentAuth() {
   if (!usePersistentAuth) return;
   if (resetPersistentAuthDataOnInit) ResetPersistentAuth();
-  std::optional<PersistentAuthStructure> saved = LoadSession<PersistentAuthStructure>();
+  std::optional<ReaderProfile> saved = LoadSession();
   if (!saved) return;
-  currentUserId = saved->currentUserId;
-  currentUserName = saved->currentUserName;
-  currentUserFirstName = saved->currentUserFirstName;
-  currentUserLastName = saved->currentUserLastName;
-  currentUserEmail = saved->currentUserEmail;
-  currentUserPassword = saved->currentUserPassword;
-  currentUserToken = saved->currentUserToken;
-  currentUserImage = saved->currentUserImage;
-  currentUserBirthdate = saved->currentUserBirthdate;
-  currentUserNationality = saved->currentUserNationality;
-  currentUserSince = saved->currentUserUserSince;
+  profile() = *std::move(saved);
   LogToConsole("Persistent Auth Data Loaded!");
   hasUserLogged = true;
   hadPersistentAuth = true;
 }
 
 void AccountManager::SavePersistentAuth() {
-  if (Status saved = SaveSession(SessionRecord()); !saved) {
+  if (Status saved = SaveSession(profile(), SessionKeys::All); !saved) {
     Log::Error("{}", saved.error());
     return;
   }

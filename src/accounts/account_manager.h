@@ -27,6 +27,7 @@
 #include <boost/describe.hpp>
 #include <string>
 
+#include "accounts/reader_profile.h"
 #include "platform/engine/callback_list.h"
 #include "platform/engine/event_list.h"
 #include "shell/manager_singleton.h"
@@ -34,7 +35,6 @@
 namespace pelko {
 
 class Button;
-struct PersistentAuthStructure;
 
 enum class AuthProviderType {
   Unknown = 0,
@@ -65,7 +65,9 @@ using LogOutResultCallback = CallbackList<>;
 // are honoured: the setting app.development is true, or the platform is an editor.
 [[nodiscard]] bool IsDevelopmentBuild();
 
-class AccountManager : public Manager<AccountManager> {
+// The profile fields (`currentUserId` ... `currentUserSince`) are its ReaderProfile:
+// account->profile() is the whole record, account->currentUserEmail one of its fields.
+class AccountManager : public Manager<AccountManager>, public ReaderProfile {
  public:
   AuthRequestState currentAuthRequestState = AuthRequestState::FreeForUse;
   AuthProviderType currentAuthProviderType = AuthProviderType::Unknown;
@@ -77,17 +79,6 @@ class AccountManager : public Manager<AccountManager> {
   LoginResultCallback OnLoginResultCallback;
   LogOutResultCallback OnLogOutResultCallback;
   bool hasUserLogged = false;
-  std::string currentUserId;
-  std::string currentUserName;
-  std::string currentUserEmail;
-  std::string currentUserPassword;  // never filled; saved and restored empty
-  std::string currentUserFirstName;
-  std::string currentUserLastName;
-  std::string currentUserToken;  // kept in the secret store, never logged
-  std::string currentUserImage;
-  std::string currentUserBirthdate;
-  std::string currentUserNationality;
-  std::string currentUserSince;
   Ref<Button> lastButtonSubmitted;
   bool useLastButtonSubmitted = false;
   std::string loaderSignInText = "Sign In";
@@ -139,7 +130,6 @@ class AccountManager : public Manager<AccountManager> {
   void CaptureSelectedButton();
   // Wakes the back ends; a request none of them accepted ends as a failure.
   void WakeBackEnds(CallbackList<>& callbacks);
-  [[nodiscard]] PersistentAuthStructure SessionRecord() const;
 
   bool requestAccepted_ = false;
 };

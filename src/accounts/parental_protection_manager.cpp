@@ -6,7 +6,10 @@
 #include "accounts/current_image_sharer.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
 #include "shell/dialog_back_stack.h"
@@ -19,6 +22,66 @@ ParentalProtectionManager::ParentalProtectionManager() : random_(std::random_dev
 void ParentalProtectionManager::Start() {
   if (!MessageBoxManager::Instance) Log::Error("MessageBoxManager is not in the Scene :'(");
   if (captchaText) captchaDefaultText_ = captchaText->GetText();
+}
+
+void ParentalProtectionManager::Update() {
+  if (uiCaptcha && uiCaptcha->activeInHierarchy()) AnswerKeys();
+}
+
+void ParentalProtectionManager::AnswerKeys() {
+  const EventSystem* events = EventSystem::Current();
+  const GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+  const auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+  if (field && field->isFocused()) return;  // the keys are that field's
+  for (const char typed : Input::inputString()) {
+    if (typed >= '0' && typed <= '9') PickByDigit(typed);
+  }
+  if (Input::GetKeyDown(KeyCode::Backspace)) TakeBackLastPick();
+  // Return on a widget reached with Tab is that widget's.
+  const bool keyboardWidget = events && events->keyboardSelection();
+  if (Input::GetKeyDown(KeyCode::Return) && !keyboardWidget) ResolveCaptcha();
+}
+
+void ParentalProtectionManager::PickByDigit(char digit) {
+  const std::int32_t wanted = digit - '0';
+  for (std::size_t i = 0; i < parentalNumbers.size() && i < parentalNumbersCreatedList_.size();
+       ++i) {
+    if (parentalNumbers[i].number != wanted) continue;
+    GameObject* control = parentalNumbersCreatedList_[i].Get();
+    if (!control) return;
+    if (auto* toggle = control->GetComponent<Toggle>()) {
+      if (toggle->IsInteractable()) toggle->SetIsOn(!toggle->isOn);
+    } else if (auto* button = control->GetComponent<Button>()) {
+      button->Press();
+    }
+    return;
+  }
+}
+
+void ParentalProtectionManager::TakeBackLastPick() {
+  if (securityNumberSelected.empty()) return;
+  const auto last = static_cast<std::size_t>(securityNumberSelected.back());
+  GameObject* control =
+      last < parentalNumbersCreatedList_.size() ? parentalNumbersCreatedList_[last].Get() : nullptr;
+  if (auto* toggle = control ? control->GetComponent<Toggle>() : nullptr) {
+    toggle->SetIsOn(false);
+  } else {
+    SelectNumber(static_cast<std::int32_t>(last), nullptr);  // a second press takes it back
+  }
+}
+
+void ParentalProtectionManager::ShowPickOrder() {
+  for (std::size_t i = 0; i < parentalNumbersCreatedList_.size(); ++i) {
+    GameObject* control = parentalNumbersCreatedList_[i].Get();
+    GameObject* orderObject = control ? control->Find("Order") : nullptr;
+    auto* order = orderObject ? orderObject->GetComponent<Label>() : nullptr;
+    if (!order) continue;
+    const auto picked = std::find(securityNumberSelected.begin(), securityNumberSelected.end(),
+                                  static_cast<std::int32_t>(i));
+    order->SetText(picked == securityNumberSelected.end()
+                       ? std::string()
+                       : std::to_string(picked - securityNumberSelected.begin() + 1));
+  }
 }
 
 void ParentalProtectionManager::OnDisable() {
@@ -147,6 +210,7 @@ void ParentalProtectionManager::SelectNumber(std::int32_t index, Toggle* toggle)
   securityNumberUsed = static_cast<std::int32_t>(securityNumberSelected.size());
   if (toggle) {
     LockUnpickedToggles();
+    ShowPickOrder();
   } else {
     ShowPickedNumbers();
   }

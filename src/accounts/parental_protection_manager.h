@@ -11,6 +11,11 @@
 //   gate->RequestCaptcha(linksPanel);
 //   gate->RequestCaptcha(nullptr, [album] { if (auto* a = album.Get()) a->ShareCurrentImage(); });
 //
+// From the keyboard the digit keys pick the number shown with that digit (again: take the
+// pick back), Backspace takes the last pick back and Return confirms. In Toggle mode a
+// control's child named "Order", when it has one, shows the place of its pick (1, 2, 3)
+// so the reader sees the order tapped.
+//
 // The puzzle is drawn from a std::random_device-seeded engine; tests call SeedRandom. The
 // last entry of parentalNumbers is never drawn and drawn entries differ, so the gate needs
 // at least maxSecurityNumberRequest + 1 numbers: with fewer it refuses to open (logged)
@@ -99,10 +104,15 @@ class ParentalProtectionManager : public Manager<ParentalProtectionManager> {
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDisable() override;
 
  private:
   void SetPrompt(const std::string& text);
+  void AnswerKeys();
+  void PickByDigit(char digit);
+  void TakeBackLastPick();
+  void ShowPickOrder();
   void ShowPickedNumbers();
   void LockUnpickedToggles();
 

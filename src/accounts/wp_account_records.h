@@ -121,10 +121,4 @@ struct ValidateUserAndEmail {
 };
 BOOST_DESCRIBE_STRUCT(ValidateUserAndEmail, (), (username, email))
 
-// The signed-in user's e-mail and site access token from the answer of a successful
-// WordPress sign-in of either kind: `email`/`accesstoken` of a token sign-in, or
-// `user_email`/`token` of a plain one. None when the text is neither.
-[[nodiscard]] std::optional<WPAuthTokenProviderResultStructure> ReadSignInAnswer(
-    std::string_view serviceResult);
-
 }  // namespace pelko

@@ -2,6 +2,7 @@
 
 #include "accounts/account_manager.h"
 #include "accounts/validation_manager.h"
+#include "accounts/wp_account_exchange.h"
 #include "platform/engine/local_time.h"
 #include "platform/engine/log.h"
 #include "platform/store/record_json.h"
@@ -22,8 +23,10 @@ constexpr const char* kProductName = "Pelko";
 constexpr const char* kTestUserEmailKey = "accounts.test_user_email";
 constexpr const char* kTestAccountMailboxKey = "accounts.test_account_mailbox";
 constexpr float kCheckWaitSeconds = 1.5f;
+// Said when the site's address or token is missing from the settings.
+constexpr std::string_view kNotConfiguredText =
+    "La aplicación no está configurada para conectarse al sitio. Avisa a quien te la dio.";
 
-// User names and e-mail addresses are sent in lower case; the site compares them so too.
 std::string Lower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -34,12 +37,6 @@ std::string Lower(std::string text) {
 std::string TextOf(const Ref<InputField>& field) {
   const InputField* input = field.Get();
   return input ? input->GetText() : std::string();
-}
-
-// One text when the form has the field, none otherwise.
-std::vector<std::string> ListOf(const Ref<InputField>& field) {
-  if (!field.Get()) return {};
-  return {TextOf(field)};
 }
 
 // The endpoint a field holds, or the site's address for `path` when the field is empty.
@@ -150,16 +147,7 @@ void WPAccountsManager::OnDisconnect() {
 void WPAccountsManager::SignInCallback(bool success) {
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) return;
-  if (success && currentAuthTokenProvider == WPAuthTokenProvider::None) {
-    account->currentUserId = signInResultData.id;
-    account->currentUserName = signInResultData.user_nicename;
-    account->currentUserEmail = signInResultData.user_email;
-    account->currentUserToken = signInResultData.token;
-  } else if (success && tokenAnswer_) {
-    // The profile was filled before the request; the site adds its own access token.
-    if (!tokenAnswer_->email.empty()) account->currentUserEmail = tokenAnswer_->email;
-    account->currentUserToken = tokenAnswer_->accesstoken;
-  }
+  if (success && signedIn_) ApplySignIn(currentAuthTokenProvider, *signedIn_, account->profile());
   account->currentAuthRequestState = AuthRequestState::Complete;
   account->ProcessLoginResult(success ? AuthResult::Success : AuthResult::Fail);
 }
@@ -170,12 +158,10 @@ void WPAccountsManager::SignUpCallback(bool success) {
   if (success) {
     // The new user's profile comes from what the site answered about it (what was sent
     // when the answer is unreadable), never from an earlier sign-in of another user.
-    const WordpressCreatedUser user = createdUser_.value_or(
-        WordpressCreatedUser{0, newWordpressJwtSignUp.username, newWordpressJwtSignUp.email, {}});
-    account->currentUserId = user.id > 0 ? std::to_string(user.id) : std::string();
-    account->currentUserName = !user.slug.empty() ? user.slug : user.username;
-    account->currentUserEmail = user.email;
-    account->currentUserToken.clear();
+    ApplySignUp(createdUser_, newWordpressJwtSignUp, account->profile());
+    // The sign-in form comes next: it names the new reader, not the previous one.
+    if (InputField* user = signInUserNameField.Get()) user->SetText(newWordpressJwtSignUp.username);
+    if (InputField* password = signInPasswordField.Get()) password->SetText("");
   }
   account->currentAuthRequestState = AuthRequestState::Complete;
   account->ProcessLoginResult(success ? AuthResult::Success : AuthResult::Fail);
@@ -201,38 +187,34 @@ void WPAccountsManager::EndRequestWithoutResult(bool reenableButton) {
 // ---------------------------------------------------------------------------------------
 // Requests
 
-Routine WPAccountsManager::PostJson(std::string url, std::string body, ServiceHeaders headers,
-                                    bool& succeeded) {
-  succeeded = false;
+Task<ServiceAnswer> WPAccountsManager::PostJson(std::string url, std::string body,
+                                                ServiceHeaders headers) {
   Ref<ServiceManager> runner = ServiceManager::Instance.Get();
   if (!runner.Get()) {
     Log::Error("Need ServiceManager in the Scene");
-    co_return;
+    co_return ServiceAnswer{.message = std::string(kNotConfiguredText)};
   }
-  while (runner.Get() && ServiceBusy(runner->currentServiceState)) co_await NextFrame();
-  if (!runner.Get()) co_return;
-  runner->StartService(url, HttpMethod::Post, false, true, "application/json", std::move(headers),
-                       {}, false, {}, false, {}, true, BytesOf(body));
-  while (runner.Get() && ServiceBusy(runner->currentServiceState)) co_await NextFrame();
-  if (!runner.Get()) co_return;
-  succeeded = runner->currentServiceState == ConsultServiceState::Success;
-  runner->currentServiceState = ConsultServiceState::FreeForUse;
+  Task<ServiceAnswer> sent =
+      runner->Send(ServiceRequest::PostJson(std::move(url), body, std::move(headers)));
+  ServiceAnswer answer = co_await sent;
+  // The answer is read: the runner is free for the next step at once.
+  if (runner.Get() && !ServiceBusy(runner->currentServiceState)) {
+    runner->currentServiceState = ConsultServiceState::FreeForUse;
+  }
+  co_return answer;
 }
 
 Routine WPAccountsManager::TestAccountMailProcess(std::string email) {
-  Ref<ServiceManager> runner = ServiceManager::Instance.Get();
-  if (!runner.Get()) {
+  ServiceManager* runner = ServiceManager::Instance.Get();
+  if (!runner) {
     Log::Warning("Need ServiceManager in the Scene");
     co_return;
   }
-  while (runner.Get() && ServiceBusy(runner->currentServiceState)) co_await NextFrame();
-  if (!runner.Get()) co_return;
-  runner->SendMail(
+  // A notice that cannot go out (its pop-up told the user) must not hold the sign-in.
+  Task<ServiceAnswer> notice = runner->Mail(
       testAccountMailTo, std::string(kProductName) + " - Test Account Used",
       "Auth - Name: User Test, Email: " + email + ", Date: " + FormatDateTime(LocalNow()));
-  // A notice that cannot go out (its pop-up told the user) must not hold the sign-in.
-  while (runner.Get() && ServiceBusy(runner->currentServiceState)) co_await NextFrame();
-  if (runner.Get()) runner->currentServiceState = ConsultServiceState::FreeForUse;
+  (void)co_await notice;
 }
 
 Routine WPAccountsManager::ConfirmByCode(std::string address, std::string user, bool& confirmed) {
@@ -255,53 +237,22 @@ Routine WPAccountsManager::ConfirmByCode(std::string address, std::string user, 
 
 Result<std::pair<std::string, std::string>> WPAccountsManager::SignInRequest(
     AccountManager& account) {
-  WPAuthTokenProviderSignIn token;
-  switch (currentAuthTokenProvider) {
-    case WPAuthTokenProvider::None: {
-      Result<std::string> url = Endpoint(signInEndPoint, WordpressSite::kJwtTokenPath);
-      if (!url) return url.failure();
-      return std::pair{*url, ToJson(WordpressJwtSignIn{Lower(TextOf(signInUserNameField)),
-                                                       TextOf(signInPasswordField)})};
-    }
-    case WPAuthTokenProvider::GoogleSignIn:
-    case WPAuthTokenProvider::Facebook:
-      token = {account.currentUserEmail,
-               account.currentUserName,
-               account.currentUserFirstName,
-               account.currentUserLastName,
-               account.currentUserImage,
-               account.currentUserToken,
-               currentAuthTokenProvider == WPAuthTokenProvider::GoogleSignIn ? 1 : 0,
-               currentAuthTokenProvider == WPAuthTokenProvider::Facebook ? 1 : 0,
-               0};
-      break;
-    case WPAuthTokenProvider::QuorvelSignIn: {
-      const std::string email = TextOf(signUpEmailField);
-      account.currentUserName = "QVS-" + email;
-      account.currentUserEmail = email;
-      account.currentUserFirstName = email.substr(0, email.find('@'));
-      token = {account.currentUserEmail,
-               account.currentUserName,
-               account.currentUserFirstName,
-               {},
-               {},
-               {},
-               0,
-               0,
-               1};
-      break;
-    }
-    case WPAuthTokenProvider::JwtTokenAuth:
-      token = {account.currentUserEmail, {}, {}, {}, {}, {}, 0, 0, 1};
-      break;
-    default:
-      return Fail("unknown token provider " +
-                  std::to_string(static_cast<int>(currentAuthTokenProvider)));
+  if (currentAuthTokenProvider == WPAuthTokenProvider::None) {
+    Result<std::string> url = Endpoint(signInEndPoint, WordpressSite::kJwtTokenPath);
+    if (!url) return url.failure();
+    return std::pair{
+        *url, ToJson(PasswordSignInBody(TextOf(signInUserNameField), TextOf(signInPasswordField)))};
   }
+  if (currentAuthTokenProvider == WPAuthTokenProvider::QuorvelSignIn) {
+    FillPartnerProfile(TextOf(signUpEmailField), account.profile());
+  }
+  Result<WPAuthTokenProviderSignIn> body =
+      TokenSignInBody(currentAuthTokenProvider, account.profile());
+  if (!body) return body.failure();
   Result<std::string> url =
       Endpoint(authTokenProviderSignInEndPoint, WordpressSite::kSignInUsingTokenProviderPath);
   if (!url) return url.failure();
-  return std::pair{*url, ToJson(token)};
+  return std::pair{*url, ToJson(*body)};
 }
 
 Routine WPAccountsManager::SignInProcess() {
@@ -336,10 +287,11 @@ Routine WPAccountsManager::SignInProcess() {
 
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) co_return;
-  tokenAnswer_.reset();
+  signedIn_.reset();
   Result<std::pair<std::string, std::string>> request = SignInRequest(*account);
   if (!request) {
     Log::Error("WordPress sign-in not sent: {}", request.error());
+    ShowAlert("Error", std::string(kNotConfiguredText));
     SignInCallback(false);
     co_return;
   }
@@ -349,40 +301,40 @@ Routine WPAccountsManager::SignInProcess() {
     }
   }
   const std::string url = request->first;
-  bool succeeded = false;
-  Routine post = PostJson(url, std::move(request->second), {}, succeeded);
-  co_await post;
-  if (succeeded) {
-    // Parse failures name the field, never the answer's text (it holds a token).
-    const ServiceManager* runner = ServiceManager::Instance.Get();
-    const std::string answer = runner ? runner->serviceResult : std::string();
-    Status read = Ok();
-    if (currentAuthTokenProvider == WPAuthTokenProvider::None) {
-      read = ParseInto(answer, signInResultData);
-    } else {
-      WPAuthTokenProviderResultStructure token;
-      read = ParseInto(answer, token);
-      if (read) tokenAnswer_ = token;
-    }
-    if (!read) {
-      Log::Error("WordPress sign-in: the answer of {} is unreadable ({})", url, read.error());
-      succeeded = false;
-    }
+  Task<ServiceAnswer> post = PostJson(url, std::move(request->second), {});
+  const ServiceAnswer answer = co_await post;
+  if (!answer.ok) {
+    SignInCallback(false);  // the runner's pop-up has told the reader
+    co_return;
   }
-  SignInCallback(succeeded);
+  // The one reading of the answer; everything after takes the reader from here.
+  Result<WPSignedInReader> reader = ReadSignIn(currentAuthTokenProvider, answer, url);
+  if (!reader) {
+    ShowAlert("Alert", reader.error());
+    SignInCallback(false);
+    co_return;
+  }
+  if (currentAuthTokenProvider == WPAuthTokenProvider::None) signInResultData = reader->plain;
+  signedIn_ = *std::move(reader);
+  SignInCallback(true);
 }
 
-void WPAccountsManager::FillSignUpBody() {
-  WordpressJwtSignUp& body = newWordpressJwtSignUp;
-  body.username = Lower(TextOf(signUpUserNameField));
-  if (signUpFirstNameField.Get()) body.first_name = TextOf(signUpFirstNameField);
-  if (signUpLastNameField.Get()) body.last_name = TextOf(signUpLastNameField);
-  body.name = body.first_name + " " + body.last_name;
-  body.email = Lower(TextOf(signUpEmailField));
-  body.password = TextOf(signUpPasswordField);
-  body.meta = {ListOf(signUpPhoneField),   ListOf(signUpCountryField),
-               ListOf(signUpCityField),    ListOf(signUpProvinceField),
-               ListOf(signUpAddressField), ListOf(signUpPostalCodeField)};
+SignUpFormValues WPAccountsManager::SignUpForm() const {
+  const auto optionalText = [](const Ref<InputField>& field) -> std::optional<std::string> {
+    if (!field.Get()) return std::nullopt;
+    return TextOf(field);
+  };
+  return {.username = TextOf(signUpUserNameField),
+          .firstName = optionalText(signUpFirstNameField),
+          .lastName = optionalText(signUpLastNameField),
+          .email = TextOf(signUpEmailField),
+          .password = TextOf(signUpPasswordField),
+          .phone = optionalText(signUpPhoneField),
+          .country = optionalText(signUpCountryField),
+          .province = optionalText(signUpProvinceField),
+          .city = optionalText(signUpCityField),
+          .address = optionalText(signUpAddressField),
+          .postalCode = optionalText(signUpPostalCodeField)};
 }
 
 Routine WPAccountsManager::SignUpProcess() {
@@ -424,12 +376,13 @@ Routine WPAccountsManager::SignUpProcess() {
   }
 
   co_await WaitForSeconds(kCheckWaitSeconds);
-  FillSignUpBody();
+  newWordpressJwtSignUp = SignUpBody(SignUpForm());
   ServiceHeaders headers;
   if (useToken) {
     if (accessTokenSignUp.empty()) {
       Log::Error("WordPress sign-up not sent: the setting {} is not set",
                  WordpressSite::kSiteTokenKey);
+      ShowAlert("Error", std::string(kNotConfiguredText));
       SignUpCallback(false);
       co_return;
     }
@@ -438,24 +391,24 @@ Routine WPAccountsManager::SignUpProcess() {
   Result<std::string> url = Endpoint(signUpEndPoint, WordpressSite::kUsersPath);
   if (!url) {
     Log::Error("WordPress sign-up not sent: {}", url.error());
+    ShowAlert("Error", std::string(kNotConfiguredText));
     SignUpCallback(false);
     co_return;
   }
   createdUser_.reset();
-  bool succeeded = false;
-  Routine post = PostJson(*url, ToJson(newWordpressJwtSignUp), std::move(headers), succeeded);
-  co_await post;
+  Task<ServiceAnswer> post = PostJson(*url, ToJson(newWordpressJwtSignUp), std::move(headers));
+  const ServiceAnswer answer = co_await post;
   newWordpressJwtSignUp.password.clear();  // kept for reuse, but never the password
-  if (succeeded && ServiceManager::Instance.Get()) {
-    Result<WordpressCreatedUser> user =
-        FromJson<WordpressCreatedUser>(ServiceManager::Instance->serviceResult);
+  if (answer.ok) {
+    // The site's account of the new user is a nicety: what was sent stands in for it.
+    Result<WordpressCreatedUser> user = FromJson<WordpressCreatedUser>(answer.body);
     if (user) {
       createdUser_ = *std::move(user);
     } else {
       Log::Warning("WordPress sign-up: the answer of {} is unreadable ({})", *url, user.error());
     }
   }
-  SignUpCallback(succeeded);
+  SignUpCallback(answer.ok);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -487,19 +440,20 @@ Routine WPAccountsManager::ValidateUsernameAndEmailIfExistProcess() {
       Endpoint(formUsernameAndEmailExistEndPoint, WordpressSite::kCheckUserNameAndEmailPath);
   bool succeeded = false;
   if (url) {
-    Routine post = PostJson(*url, ToJson(currentValidateUserAndEmail), {}, succeeded);
-    co_await post;
+    Task<ServiceAnswer> post = PostJson(*url, ToJson(currentValidateUserAndEmail), {});
+    const ServiceAnswer answer = co_await post;
+    if (answer.ok) {
+      Result<ValidateUserAndEmail> read = ReadAnswer<ValidateUserAndEmail>(answer, *url);
+      succeeded = static_cast<bool>(read);
+      if (read) {
+        currentValidateUserAndEmail = *std::move(read);
+      } else {
+        ShowAlert("Alert", read.error());
+      }
+    }
   } else {
     Log::Error("User name and e-mail check not sent: {}", url.error());
-  }
-  if (succeeded && ServiceManager::Instance.Get()) {
-    if (Status read =
-            ParseInto(ServiceManager::Instance->serviceResult, currentValidateUserAndEmail);
-        !read) {
-      Log::Error("User name and e-mail check: the answer of {} is unreadable ({})", *url,
-                 read.error());
-      succeeded = false;
-    }
+    ShowAlert("Error", std::string(kNotConfiguredText));
   }
 
   bool passed = false;

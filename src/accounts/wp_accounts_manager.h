@@ -39,6 +39,7 @@
 #include <string>
 #include <utility>
 
+#include "accounts/wp_account_exchange.h"
 #include "accounts/wp_account_records.h"
 #include "platform/engine/result.h"
 #include "services/service_manager.h"
@@ -143,9 +144,9 @@ class WPAccountsManager : public Manager<WPAccountsManager> {
   Routine TestAccountMailProcess(std::string email);
   // Confirms `address` by a mailed code; `confirmed` tells whether the user typed it.
   Routine ConfirmByCode(std::string address, std::string user, bool& confirmed);
-  // Posts `body` as JSON to `url` and waits for the runner's outcome; the runner is set
-  // free again once the outcome is read.
-  Routine PostJson(std::string url, std::string body, ServiceHeaders headers, bool& succeeded);
+  // Posts `body` as JSON to `url` through the runner and hands back the answer; the runner
+  // is set free again once the answer is read.
+  Task<ServiceAnswer> PostJson(std::string url, std::string body, ServiceHeaders headers);
 
   // Ends the request as failed without the account manager's result routine: the account
   // manager is free again at once, its button re-enabled, the loader box closed.
@@ -154,11 +155,11 @@ class WPAccountsManager : public Manager<WPAccountsManager> {
   // The body of the sign-in for `currentAuthTokenProvider`, and where it goes; fills the
   // account manager's profile first for the partner sign-in.
   [[nodiscard]] Result<std::pair<std::string, std::string>> SignInRequest(AccountManager& account);
-  void FillSignUpBody();
+  [[nodiscard]] SignUpFormValues SignUpForm() const;
 
   bool existenceCheckRunning_ = false;
-  // The answer of the last successful token sign-in, for SignInCallback.
-  std::optional<WPAuthTokenProviderResultStructure> tokenAnswer_;
+  // What the last successful sign-in answer said, read once, for SignInCallback.
+  std::optional<WPSignedInReader> signedIn_;
   // What the last successful sign-up answered about the new user.
   std::optional<WordpressCreatedUser> createdUser_;
   // The form values that passed the existence check and the code confirmation in this

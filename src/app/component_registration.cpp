@@ -2,6 +2,7 @@
 
 #include "accounts/accounts_components.h"
 #include "app/album_sample_seeder.h"
+#include "app/app_manager.h"
 #include "app/dialog_showcase.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
@@ -21,6 +22,7 @@ namespace pelko {
 void RegisterAllComponents() {
   RegisterComponent<DialogShowcase>("DialogShowcase");
   RegisterComponent<AlbumSampleSeeder>("AlbumSampleSeeder");
+  RegisterComponent<AppManager>("AppManager");
   RegisterEngineComponents();
   RegisterWidgetComponents();
   RegisterAnimComponents();

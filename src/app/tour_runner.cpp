@@ -40,6 +40,15 @@ constexpr std::pair<std::string_view, KeyCode> kKeys[] = {
     {"Down", KeyCode::DownArrow},
     {"Home", KeyCode::Home},
     {"End", KeyCode::End},
+    {"PageUp", KeyCode::PageUp},
+    {"PageDown", KeyCode::PageDown},
+    {"Shift", KeyCode::LeftShift},
+    {"Control", KeyCode::LeftControl},
+    {"Ctrl", KeyCode::LeftControl},
+    {"A", KeyCode::A},
+    {"C", KeyCode::C},
+    {"V", KeyCode::V},
+    {"X", KeyCode::X},
 };
 
 GameObject* FindByPath(Engine& engine, std::string_view path) {
@@ -297,13 +306,22 @@ void TourRunner::DragFrom(Vec2 from, Vec2 delta) {
   Frame();
 }
 
-Status TourRunner::PressKey(std::string_view name) {
-  const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                 [&](const auto& entry) { return entry.first == name; });
-  if (key == std::end(kKeys)) return Fail("no key \"" + std::string(name) + "\"");
-  InputFeed::SetKey(key->second, true);
+Status TourRunner::PressKey(std::string_view chord) {
+  // "Shift+Tab", "Control+V": every key but the last is held while the last is pressed.
+  std::vector<KeyCode> keys;
+  for (std::string_view rest = chord; !rest.empty();) {
+    const auto plus = rest.find('+', 1);
+    const std::string_view name = rest.substr(0, plus);
+    rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus + 1);
+    const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                   [&](const auto& entry) { return entry.first == name; });
+    if (key == std::end(kKeys)) return Fail("no key \"" + std::string(name) + "\"");
+    keys.push_back(key->second);
+  }
+  if (keys.empty()) return Fail("no key given");
+  for (const KeyCode key : keys) InputFeed::SetKey(key, true);
   Frame();
-  InputFeed::SetKey(key->second, false);
+  for (const KeyCode key : keys) InputFeed::SetKey(key, false);
   Frame();
   return Ok();
 }

@@ -22,6 +22,7 @@ void OSlideshow::DeleteCurrentImage() {
   }
   box->OnTwoOptionsMessageCallback.Add(this, &OSlideshow::DeleteProcess);
   box->ShowConfirmCancelMessage("Borrar imagen", "¿Está seguro que desea borrar esta imagen?");
+  box->MarkYesAsDestructive("Borrar");
 }
 
 void OSlideshow::DeleteProcess(bool isYes) {

@@ -1,5 +1,6 @@
 #include "content/wp_post_preview_list_item.h"
 
+#include "content/readable_date.h"
 #include "content/wp_posts_controller.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -16,7 +17,7 @@ void WPPostPreviewListItem::Init(WPPostsController* controller, std::int32_t ind
   if (Label* label = titleText.Get()) label->SetText(title);
   if (Label* label = descriptionText.Get()) label->SetText(description);
   if (Label* label = authorText.Get()) label->SetText(author);
-  if (Label* label = dateText.Get()) label->SetText(date);
+  if (Label* label = dateText.Get()) label->SetText(ReadableDate(date));
   thumbUrl = thumbnailUrl;
   if (Button* button = gotoPostButton.Get()) {
     button->onClick.AddListener([this, index] { OpenPostView(index); });

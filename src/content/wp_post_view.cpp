@@ -1,5 +1,6 @@
 #include "content/wp_post_view.h"
 
+#include "content/readable_date.h"
 #include "platform/engine/log.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
@@ -35,7 +36,7 @@ void WPPostView::Init(const std::string& title, const std::string& content,
   if (Label* label = titleText.Get()) label->SetText(title);
   if (Label* label = contentText.Get()) label->SetText(content);
   if (Label* label = authorText.Get()) label->SetText(author);
-  if (Label* label = dateText.Get()) label->SetText(date);
+  if (Label* label = dateText.Get()) label->SetText(ReadableDate(date));
 
   thumbUrl = thumbnailUrl;
   StartRoutine(thumbnail_.DownloadThumbImage(thumbUrl, thumbImage));

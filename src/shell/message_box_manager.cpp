@@ -2,6 +2,7 @@
 
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
 #include "shell/dialog_back_stack.h"
@@ -39,7 +40,39 @@ void MessageBoxManager::Start() {
   Show(messageBox, false);
 }
 
+namespace {
+constexpr Color kDestructiveColor{0.80f, 0.16f, 0.13f, 1};
+
+Label* CaptionOf(GameObject* button) {
+  return button ? button->GetComponentInChildren<Label>(true) : nullptr;
+}
+Image* BackgroundOf(GameObject* button) {
+  return button ? button->GetComponent<Image>() : nullptr;
+}
+}  // namespace
+
+void MessageBoxManager::RestoreYesLook() {
+  GameObject* button = yesButton.Get();
+  if (!button) return;
+  Label* caption = CaptionOf(button);
+  Image* background = BackgroundOf(button);
+  if (!yesLook_) {
+    yesLook_ = YesLook{caption ? caption->GetText() : std::string(),
+                       background ? background->color : Color{1, 1, 1, 1}};
+    return;
+  }
+  if (caption) caption->SetText(yesLook_->caption);
+  if (background) background->color = yesLook_->color;
+}
+
+void MessageBoxManager::MarkYesAsDestructive(const std::string& caption) {
+  GameObject* button = yesButton.Get();
+  if (Label* label = CaptionOf(button)) label->SetText(caption);
+  if (Image* background = BackgroundOf(button)) background->color = kDestructiveColor;
+}
+
 void MessageBoxManager::Open(const std::string& titleText, const std::string& content) {
+  RestoreYesLook();
   currentMessageBoxState = CurrentMessageBoxState::Waiting;
   Show(messageBox, true);
   if (GameObject* panel = messageBox.Get()) {

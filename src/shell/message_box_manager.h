@@ -12,10 +12,12 @@
 //   }
 
 #include <boost/describe.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/callback_list.h"
+#include "platform/engine/math.h"
 #include "shell/manager_singleton.h"
 
 namespace pelko {
@@ -73,6 +75,9 @@ class MessageBoxManager : public Manager<MessageBoxManager> {
   void OpenMessageBox(const std::string& titleText, const std::string& content,
                       CurrentMessageBoxType type, CurrentMessageBoxValueType valueType,
                       std::vector<std::string> optionList, int selected, int maximum);
+  // For the box just opened: the yes button reads `caption` in the colour of a
+  // destructive act (a delete). The next open gives the button back its own look.
+  void MarkYesAsDestructive(const std::string& caption);
   void AddReduceAmount(int value);
   void YesButton();
   void NoButton();
@@ -86,6 +91,14 @@ class MessageBoxManager : public Manager<MessageBoxManager> {
   void Open(const std::string& titleText, const std::string& content);
   void MessageBoxProcess();
   void ClearInput();
+  void RestoreYesLook();
+
+  // The yes button's caption and colour as the scene made them, taken at the first open.
+  struct YesLook {
+    std::string caption;
+    Color color;
+  };
+  std::optional<YesLook> yesLook_;
 
  public:
   BOOST_DESCRIBE_CLASS(MessageBoxManager, (),

@@ -58,6 +58,25 @@ void NavigateSectionsManager::CheckCurrentSectionOnInit() {
   }
 }
 
+void NavigateSectionsManager::WriteCurrentSectionName() {
+  if (IsValidSection(currentSection)) {
+    WriteSectionName(navigationSections[static_cast<std::size_t>(currentSection)]);
+  }
+}
+
+void NavigateSectionsManager::WriteSectionName(const NavigationSection& section) {
+  Label* title = currentSectionName.Get();
+  if (!title || !title->gameObject().activeInHierarchy() || section.useCustomSectionName ||
+      section.name == title->GetText()) {
+    return;
+  }
+  if (auto* writer = title->gameObject().GetComponent<AutoTextWriter>()) {
+    writer->StartDeleteAndRewriteText(section.name, true);
+  } else {
+    title->SetText(section.name);
+  }
+}
+
 bool NavigateSectionsManager::IsValidSection(int position) const {
   return position >= 0 && static_cast<std::size_t>(position) < navigationSections.size();
 }
@@ -119,16 +138,7 @@ Routine NavigateSectionsManager::ShowSectionProcess(int goToSection, bool isFrom
     }
   }
 
-  // Header title.
-  if (Label* title = currentSectionName.Get();
-      title && title->gameObject().activeSelf() && title->gameObject().activeInHierarchy() &&
-      !target.useCustomSectionName && target.name != title->GetText()) {
-    if (auto* writer = title->gameObject().GetComponent<AutoTextWriter>()) {
-      writer->StartDeleteAndRewriteText(target.name, true);
-    } else {
-      title->SetText(target.name);
-    }
-  }
+  WriteSectionName(target);
 
   // Leaving.
   GameObject* leaving = current.sectionObject.Get();

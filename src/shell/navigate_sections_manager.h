@@ -72,6 +72,10 @@ class NavigateSectionsManager : public Manager<NavigateSectionsManager> {
   void OpenUrl(const std::string& url);
   void BackKeyboardAndMobileButton();
   void CheckCurrentSectionOnInit();
+  // Writes the current section's name into the header (when the header is shown and the
+  // section has no name of its own there): for a header that was hidden when the section
+  // first showed.
+  void WriteCurrentSectionName();
   // The position of the section that shows `sectionObject`, or -1 when none does.
   [[nodiscard]] int SectionIdOf(const GameObject* sectionObject) const;
 
@@ -82,6 +86,7 @@ class NavigateSectionsManager : public Manager<NavigateSectionsManager> {
  private:
   Routine ShowSectionProcess(int goToSection, bool isFromHistory);
   [[nodiscard]] bool IsValidSection(int position) const;
+  void WriteSectionName(const NavigationSection& section);
 
   bool backKeyTakenByDialog_ = false;  // the back key held since a dialog answered it
 

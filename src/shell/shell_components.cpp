@@ -9,7 +9,6 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/slider.h"
 #include "platform/widgets/toggle.h"
-#include "shell/app_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/audio_settings_trigger.h"
 #include "shell/debug_log_manager.h"
@@ -36,7 +35,6 @@ void RegisterShellComponents() {
   RegisterComponent<DebugLogManager>("DebugLogManager");
   RegisterComponent<MessageBoxManager>("MessageBoxManager");
   RegisterComponent<SceneLoaderManager>("SceneLoaderManager");
-  RegisterComponent<AppManager>("AppManager");
   RegisterComponent<MobileFps>("MobileFps");
   RegisterComponent<VersionPrint>("VersionPrint");
   RegisterComponent<AudioManager>("AudioManager");

@@ -166,21 +166,29 @@ TEST_F(AccountTest, LoaderStaysOpenForTheCallerOrClosesTwoSecondsBeforeTheCallba
   }
 }
 
-TEST_F(AccountTest, UseLastButtonSubmittedDisablesTheFocusedButtonOnSignIn) {
+TEST_F(AccountTest, CapturedButtonIsGivenBackOnEveryOutcome) {
   AddAccount();
-  Button& button = GameObject::Create("SignIn").AddComponent<Button>();
-  events.GetComponent<EventSystem>()->SetSelectedGameObject(&button.gameObject());
+  Button& button = GameObject::Create("Submit").AddComponent<Button>();
   account->useLastButtonSubmitted = true;
-  account->RequestSignIn(AuthProviderType::Wordpress, true);
-  engine.RunFor(0.1);
-  EXPECT_EQ(account->lastButtonSubmitted.Get(), &button);
-  EXPECT_FALSE(button.interactable);
-  backEnd.Finish(AuthResult::Fail);
-  ASSERT_GT(FramesUntilResult(), 0);
-  EXPECT_FALSE(button.interactable);  // the result does not re-enable it
-  account->RequestLogOut();
-  engine.RunFor(0.1);
-  EXPECT_TRUE(button.interactable);  // the log-out does
+  for (const bool signUp : {false, true}) {
+    for (const AuthResult result : {AuthResult::Fail, AuthResult::Success}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (signUp ? "sign-up " : "sign-in ") << static_cast<int>(result));
+      events.GetComponent<EventSystem>()->SetSelectedGameObject(&button.gameObject());
+      if (signUp) {
+        account->SetLoginType(static_cast<int>(AuthProviderType::Wordpress));
+        account->RequestSignUp();
+      } else {
+        account->RequestSignIn(AuthProviderType::Wordpress, true);
+      }
+      engine.RunFor(0.1);
+      EXPECT_EQ(account->lastButtonSubmitted.Get(), &button);
+      EXPECT_FALSE(button.interactable);
+      backEnd.Finish(result);
+      ASSERT_GT(FramesUntilResult(), 0);
+      EXPECT_TRUE(button.interactable) << "the reader can ask again";
+    }
+  }
 }
 
 TEST_F(AccountTest, SavedSessionRestoresFromBothRecordsAndNothingFromTheSentinels) {
@@ -199,9 +207,13 @@ TEST_F(AccountTest, SavedSessionRestoresFromBothRecordsAndNothingFromTheSentinel
   eleven += R"(,"currentUserPassword":"","currentUserBirthdate":"2001-02-03",)"
             R"("currentUserNationality":"AR","currentUserUserSince":"2020"})";
   const Case cases[] = {
-      {"shell's seven keys", seven, true, ""},    {"manager's eleven keys", eleven, true, "2020"},
-      {"shell's sentinel", "No Data", false, ""}, {"manager's sentinel", "Empty", false, ""},
-      {"missing key", std::nullopt, false, ""},   {"not a record", "{broken", false, ""},
+      {"shell's seven keys", seven, true, ""},
+      {"manager's eleven keys", eleven, true, "2020"},
+      {"shell's sentinel", "No Data", false, ""},
+      {"manager's sentinel", "Empty", false, ""},
+      {"missing key", std::nullopt, false, ""},
+      {"not a record", "{broken", false, ""},
+      {"record whose token is gone", seven, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +222,11 @@ TEST_F(AccountTest, SavedSessionRestoresFromBothRecordsAndNothingFromTheSentinel
     } else {
       Preferences::Shared().DeleteKey("PersistentAuthData");
     }
-    ASSERT_TRUE(store.secrets->Set(kSessionTokenSecret, "jwt-secret-token"));
+    if (std::string_view(c.what) == "record whose token is gone") {
+      ASSERT_TRUE(store.secrets->Delete(kSessionTokenSecret));
+    } else {
+      ASSERT_TRUE(store.secrets->Set(kSessionTokenSecret, "jwt-secret-token"));
+    }
     AddAccount();
     EXPECT_EQ(account->hasUserLogged, c.restored);
     EXPECT_EQ(account->hadPersistentAuth, c.restored);
@@ -248,10 +264,10 @@ TEST_F(AccountTest, SavedSessionHasAllElevenKeysAndKeepsTheTokenOnlyInTheSecretS
   EXPECT_EQ(store.secrets->Get(kSessionTokenSecret)->value_or(""), "jwt-secret-token");
   for (const std::string& line : log.Lines()) EXPECT_THAT(line, Not(HasSubstr("jwt-secret")));
 
-  std::optional<PersistentAuthStructure> back = LoadSession<PersistentAuthStructure>();
+  std::optional<ReaderProfile> back = LoadSession();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->currentUserToken, "jwt-secret-token");
-  EXPECT_EQ(back->currentUserUserSince, "2020");
+  EXPECT_EQ(back->currentUserSince, "2020");
 }
 
 TEST_F(AccountTest, SessionFromAnOlderBuildWithTheTokenInTheClearIsMovedToTheSecretStore) {

@@ -9,6 +9,7 @@
 #include "app/component_registration.h"
 #include "content/o_slideshow.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 #include "platform/native/share_sheet.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/label.h"
@@ -182,6 +183,48 @@ TEST_F(GateTest, RightNumbersInAnotherOrderFailWithTheAlertAndANewPuzzle) {
   gate->ResolveCaptcha();
   EXPECT_EQ(answers, (std::vector<bool>{true}));
   EXPECT_TRUE(protectedPanel->activeSelf());
+}
+
+TEST_F(GateTest, DigitKeysPickBackspaceTakesBackReturnConfirmsAndTheTilesShowTheOrder) {
+  GameObject::Create("Order", gate->parentalNumberToggleTemplate.Get()).AddComponent<Label>();
+  for (std::size_t i = 0; i < gate->parentalNumbers.size(); ++i) {
+    gate->parentalNumbers[i].number = static_cast<std::int32_t>(i);  // digits 0..9
+  }
+  gate->RequestCaptcha(protectedPanel);
+  const std::vector<int> drawn = Drawn();
+  auto type = [&](int digit) {
+    InputFeed::AddText(std::to_string(digit));
+    engine.Step(1 / 60.f);
+    InputFeed::EndFrame();
+  };
+  auto key = [&](KeyCode code) {
+    InputFeed::SetKey(code, true);
+    engine.Step(1 / 60.f);
+    InputFeed::EndFrame();
+    InputFeed::SetKey(code, false);
+    engine.Step(1 / 60.f);
+  };
+  auto order = [&](int index) {
+    return gate->CreatedNumbers()[static_cast<std::size_t>(index)]
+        ->Find("Order")
+        ->GetComponent<Label>()
+        ->GetText();
+  };
+  type(drawn[0]);
+  type(9);  // the last entry, never drawn
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{drawn[0], 9}));
+  EXPECT_EQ(order(drawn[0]), "1");
+  EXPECT_EQ(order(9), "2");
+  key(KeyCode::Backspace);
+  EXPECT_EQ(gate->securityNumberSelected, (std::vector<std::int32_t>{drawn[0]}));
+  EXPECT_EQ(order(9), "");
+  type(drawn[1]);
+  type(drawn[2]);
+  EXPECT_EQ(order(drawn[2]), "3");
+  key(KeyCode::Return);
+  EXPECT_EQ(answers, (std::vector<bool>{true}));
+  EXPECT_FALSE(panel->activeSelf());
+  InputFeed::Reset();
 }
 
 TEST_F(GateTest, CloseTellsSubscribersFalseAndShowsNothing) {

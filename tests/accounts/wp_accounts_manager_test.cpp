@@ -112,10 +112,6 @@ TEST_F(WPAccountsTest, PlainSignInSendsTheUserNameInLowerCaseAndTakesProfileAndT
   EXPECT_EQ(scene->account->currentUserEmail, "lectora@pelko.example");
   EXPECT_EQ(scene->account->currentUserToken, "site-jwt");
   EXPECT_EQ(scene->wordpress->signInResultData.first_name, "Lucía");
-  const auto answer = ReadSignInAnswer(scene->service->serviceResult);
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->email, "lectora@pelko.example");
-  EXPECT_EQ(answer->accesstoken, "site-jwt");
   for (const std::string& line : log.Lines()) {
     EXPECT_THAT(line, ::testing::Not(HasSubstr("Lectura 2024"))) << "password logged";
     EXPECT_THAT(line, ::testing::Not(HasSubstr("site-jwt"))) << "token logged";
@@ -194,17 +190,56 @@ TEST_F(WPAccountsTest, RequestsForOtherProvidersAreLeftAlone) {
   EXPECT_EQ(scene->account->currentAuthResult, AuthResult::Fail) << "no back end took them";
 }
 
-TEST_F(WPAccountsTest, UnreadableSignInAnswerEndsAsFailureWithTheProfileUntouched) {
-  site.Answer(kTokenPath, 200, R"({"token":"t","id":7})");  // id as a number: not the record
+TEST_F(WPAccountsTest, UnexpectedSignInAnswerFailsSayingSoWithTheProfileUntouched) {
+  struct Case {
+    WPAuthTokenProvider provider;
+    const char* path;
+    std::string body;
+  };
+  const Case cases[] = {
+      {WPAuthTokenProvider::None, kTokenPath, R"({"token":"t","id":7})"},  // id: a number
+      {WPAuthTokenProvider::None, kTokenPath, "<html>Bienvenida</html>"},
+      {WPAuthTokenProvider::None, kTokenPath, R"({"id":"7","user_email":"a@b.c"})"},  // no token
+      {WPAuthTokenProvider::JwtTokenAuth, kProviderPath, R"({"email":"a@b.c"})"},
+  };
   Open();
-  scene->account->currentUserId = "before";
+  int results = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    site.Answer(c.path, 200, c.body);
+    scene->account->currentUserId = "before";
+    scene->account->currentUserToken = "";
+    scene->signInUser->SetText("ana");
+    scene->RequestSignIn(c.provider);
+    ASSERT_TRUE(scene->RunUntil([&] { return scene->services->BoxOpen(); }));
+    EXPECT_EQ(scene->services->BoxText(), kUnexpectedAnswerText);
+    scene->services->box->YesButton();
+    ASSERT_TRUE(scene->RunUntil([&] { return scene->results > results; }));
+    results = scene->results;
+    EXPECT_EQ(scene->account->currentAuthResult, AuthResult::Fail);
+    EXPECT_EQ(scene->account->currentUserId, "before");
+    EXPECT_EQ(scene->account->currentUserToken, "");
+  }
+}
+
+TEST_F(WPAccountsTest, WithoutTheSitesAddressSignInAndSignUpSayTheAppIsNotConfigured) {
+  settings = SiteSettings("", kSiteToken);
+  Open();
   scene->signInUser->SetText("ana");
-  Log::Capture log;
   scene->RequestSignIn(WPAuthTokenProvider::None);
+  ASSERT_TRUE(scene->RunUntil([&] { return scene->services->BoxOpen(); }));
+  EXPECT_THAT(scene->services->BoxText(), HasSubstr("no está configurada"));
+  scene->services->box->YesButton();
   ASSERT_TRUE(Result());
   EXPECT_EQ(scene->account->currentAuthResult, AuthResult::Fail);
-  EXPECT_EQ(scene->account->currentUserId, "before");
-  EXPECT_TRUE(log.Contains("unreadable")) << ::testing::PrintToString(log.Lines());
+
+  scene->signUpUser->SetText("ana");
+  scene->RequestSignUp();
+  ASSERT_TRUE(scene->RunUntil([&] { return scene->services->BoxOpen(); }));
+  EXPECT_THAT(scene->services->BoxText(), HasSubstr("no está configurada"));
+  scene->services->box->YesButton();
+  ASSERT_TRUE(scene->RunUntil([&] { return scene->results > 1; }));
+  EXPECT_THAT(site.Requests(), IsEmpty());
 }
 
 TEST_F(WPAccountsTest, SignUpBodyFollowsTheFormsFieldsAndCarriesTheSiteTokenOnlyWhenAsked) {
@@ -212,6 +247,8 @@ TEST_F(WPAccountsTest, SignUpBodyFollowsTheFormsFieldsAndCarriesTheSiteTokenOnly
               R"({"id":12,"username":"ana","name":"Ana Paz","email":"ana@example.com",)"
               R"("slug":"ana","roles":["subscriber"]})");
   Open();
+  scene->signInUser->SetText("lectora");  // the previous reader's
+  scene->signInPassword->SetText("Lectura-2024");
   scene->signUpUser->SetText("Ana");
   scene->signUpEmail->SetText("Ana@Example.COM");
   scene->signUpPassword->SetText("Clave Segura");
@@ -233,6 +270,9 @@ TEST_F(WPAccountsTest, SignUpBodyFollowsTheFormsFieldsAndCarriesTheSiteTokenOnly
   EXPECT_EQ(scene->account->currentUserName, "ana");
   EXPECT_EQ(scene->account->currentUserEmail, "ana@example.com");
   EXPECT_EQ(scene->wordpress->newWordpressJwtSignUp.password, "") << "not kept after sending";
+  // The sign-in form that follows names the new reader, with no one's password in it.
+  EXPECT_EQ(scene->signInUser->GetText(), "ana");
+  EXPECT_EQ(scene->signInPassword->GetText(), "");
 
   using W = WPAccountsManager;
   scene->AddField(&W::signUpFirstNameField, "Ana");

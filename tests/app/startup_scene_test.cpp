@@ -11,7 +11,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/slider.h"
-#include "shell/app_manager.h"
+#include "app/app_manager.h"
 #include "shell/scene_loader_manager.h"
 
 namespace pelko {

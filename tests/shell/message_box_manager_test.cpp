@@ -7,6 +7,7 @@
 
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
 #include "shell/dialog_back_stack.h"
@@ -76,6 +77,22 @@ TEST_F(MessageBoxTest, AlertAndQuestionLayOutTheirButtonsAndAnswerOnce) {
   EXPECT_EQ(answers, (std::vector<bool>{false}));
   EXPECT_EQ(box->currentMessageBoxState, CurrentMessageBoxState::Yes);
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(MessageBoxTest, ADestructiveYesIsRedForItsOwnBoxOnly) {
+  auto& background = box->yesButton->AddComponent<Image>();
+  background.color = {0.13f, 0.35f, 0.75f, 1};
+  auto& caption = GameObject::Create("Caption", box->yesButton.Get()).AddComponent<Label>();
+  caption.SetText("Aceptar");
+  box->ShowConfirmCancelMessage("Borrar imagen", "¿Borrar?");
+  box->MarkYesAsDestructive("Borrar");
+  EXPECT_EQ(caption.GetText(), "Borrar");
+  EXPECT_GT(background.color.r, 0.7f);
+  EXPECT_LT(background.color.b, 0.3f);
+  box->YesButton();
+  box->ShowAlertMessage("Listo", "Se borró.");
+  EXPECT_EQ(caption.GetText(), "Aceptar");
+  EXPECT_EQ(background.color, (Color{0.13f, 0.35f, 0.75f, 1}));
 }
 
 TEST_F(MessageBoxTest, TheBackKeyAnswersAnAlertsButtonAndAQuestionsNo) {

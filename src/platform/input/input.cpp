@@ -98,6 +98,14 @@ const std::string& Input::inputString() {
   return S().text;
 }
 
+bool Input::shiftHeld() {
+  return GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift);
+}
+
+bool Input::controlHeld() {
+  return GetKey(KeyCode::LeftControl) || GetKey(KeyCode::RightControl);
+}
+
 void InputFeed::SetKey(KeyCode key, bool down) {
   State& s = S();
   const std::size_t i = Index(key);

@@ -30,6 +30,18 @@ enum class KeyCode {
   DownArrow,
   Home,
   End,
+  PageUp,
+  PageDown,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  // Letter keys, for shortcuts (select all, copy, cut, paste); letters typed as text
+  // arrive through inputString.
+  A,
+  C,
+  V,
+  X,
   Mouse0,
   Mouse1,
   Mouse2,
@@ -71,6 +83,9 @@ struct Input {
   static Gyroscope& gyro();
   // Text typed this frame (UTF-8), for the focused input field.
   static const std::string& inputString();
+  // Either Shift / either Control key held down.
+  static bool shiftHeld();
+  static bool controlHeld();
 };
 
 // Host side. Keys and buttons stay down until released; per-frame values (typed text,

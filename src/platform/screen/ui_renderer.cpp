@@ -7,6 +7,7 @@
 #include "platform/screen/font_text_measurer.h"
 #include "platform/screen/screen_backdrop.h"
 #include "platform/widgets/dropdown.h"
+#include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
 #include "platform/widgets/label.h"
@@ -24,6 +25,17 @@ namespace {
 constexpr float kRadiansToDegrees = 57.2957795f;
 constexpr double kCaretBlinkSeconds = 0.53;
 constexpr Color kOutline{0.55f, 0.58f, 0.65f, 1};
+constexpr Color kFocusRing{0.10f, 0.45f, 0.95f, 1};
+constexpr Color kSelectedText{0.10f, 0.45f, 0.95f, 0.30f};
+
+// The widget the keyboard is on: a focused input field, or what Tab reached.
+bool HasKeyboardFocus(const GameObject& object) {
+  const EventSystem* events = EventSystem::Current();
+  if (!events || events->currentSelectedGameObject() != &object) return false;
+  if (events->keyboardSelection()) return true;
+  const auto* field = object.GetComponent<InputField>();
+  return field && field->isFocused();
+}
 
 // Where an object's rectangle lands in the framebuffer.
 struct Placement {
@@ -242,6 +254,14 @@ bool UiRenderer::Enter(GameObject& object) {
 }
 
 void UiRenderer::Exit(GameObject& object) {
+  // After the children, so that nothing of the widget covers its ring.
+  if (HasKeyboardFocus(object)) {
+    if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) {
+      const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
+      canvas_.DrawBorder(placement.bounds, std::max(2.0f, std::round(4 * placement.scale)),
+                         kFocusRing);
+    }
+  }
   if (auto open = std::find(openLists_.begin(), openLists_.end(), &object);
       open != openLists_.end()) {
     openLists_.erase(open);
@@ -326,7 +346,12 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
 
 void UiRenderer::DrawCaret(const InputField& field) {
   const Label* label = field.textComponent.Get();
-  if (!field.isFocused() || field.readOnly || !label || !label->isActiveAndEnabled()) return;
+  if (!field.isFocused() || !label || !label->isActiveAndEnabled()) return;
+  if (field.allSelected()) {
+    DrawSelection(field, *label);
+    return;
+  }
+  if (field.readOnly) return;
   if (std::fmod(Time::unscaledTime(), 2 * kCaretBlinkSeconds) >= kCaretBlinkSeconds) return;
   auto* rect = label->rectTransform();
   if (!rect) return;
@@ -354,6 +379,18 @@ void UiRenderer::DrawCaret(const InputField& field) {
   const Vec2 lineOrigin = AlignedOrigin(box, blockSize, label->alignment);
   const float width = std::max(1.0f, std::round(2 * placement.scale));
   canvas_.FillRect(Rect{lineOrigin.x + intoLine, lineOrigin.y + lineTop, width, lineHeight}, color);
+}
+
+void UiRenderer::DrawSelection(const InputField& field, const Label& label) {
+  auto* rect = label.rectTransform();
+  if (!rect) return;
+  const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
+  TextSettings settings = SettingsOf(label, placement.bounds, placement.scale, kSelectedText);
+  settings.rich = false;
+  TextLayouter& layouter = text_.layouter();
+  const TextLayout whole = layouter.Layout(field.displayText(), settings);
+  const Vec2 origin = AlignedOrigin(placement.bounds, whole.size, label.alignment);
+  canvas_.FillRect(Rect{origin.x, origin.y, whole.size.x, whole.size.y}, kSelectedText);
 }
 
 void UiRenderer::DrawDropdownArrow(const Rect& box, float scale, Color color) {

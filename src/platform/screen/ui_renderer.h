@@ -11,8 +11,9 @@
 // already carries the canvas groups' opacity; a subtree whose groups fade it out entirely
 // is skipped. An enabled Mask or RectMask2D clips its children to its rectangle (a Mask
 // without showMaskGraphic draws nothing itself). What the model has no graphic for is drawn
-// here: the caret of a focused input field, the arrow of a drop-down and the outline of its
-// open list.
+// here: the caret of a focused input field (or the highlight of its selected text), the
+// arrow of a drop-down, the outline of its open list, and the focus ring round the widget
+// the keyboard is on (a focused input field, or what Tab reached).
 //
 // Every label that shows (active, inside the screen, not clipped away, alpha above zero)
 // is remembered with its text and the part of it on screen, for tours and tests.
@@ -76,6 +77,7 @@ class UiRenderer {
   void DrawRawImage(const RawImage& image, const Quad& quad);
   void DrawLabel(const Label& label, const Rect& box, float scale);
   void DrawCaret(const InputField& field);
+  void DrawSelection(const InputField& field, const Label& label);
   void DrawDropdownArrow(const Rect& box, float scale, Color color);
 
   Canvas& canvas_;

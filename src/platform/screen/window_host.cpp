@@ -45,6 +45,26 @@ KeyCode KeyOf(SDL_Keycode key) {
       return KeyCode::Home;
     case SDLK_END:
       return KeyCode::End;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_a:
+      return KeyCode::A;
+    case SDLK_c:
+      return KeyCode::C;
+    case SDLK_v:
+      return KeyCode::V;
+    case SDLK_x:
+      return KeyCode::X;
     default:
       return KeyCode::None;
   }

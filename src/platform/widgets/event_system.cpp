@@ -6,6 +6,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/widgets/keyboard_navigation.h"
 #include "platform/widgets/ui_raycaster.h"
 
 namespace pelko {
@@ -70,6 +71,7 @@ void EventSystem::SetSelectedGameObject(GameObject* selected) {
     Log::Warning("SetSelectedGameObject called while already selecting; ignored");
     return;
   }
+  keyboardSelection_ = false;
   if (currentSelected_.Get() == selected) return;
   selecting_ = true;
   BaseEventData data;
@@ -101,6 +103,22 @@ void EventSystem::Update() {
   processing_ = false;
   if (forgetPointers_) pointers_.clear();
   forgetPointers_ = false;
+  if (isActiveAndEnabled()) ProcessKeyboard();
+}
+
+void EventSystem::ProcessKeyboard() {
+  if (Input::GetKeyDown(KeyCode::Tab)) {
+    if (Selectable* next = NextInTabOrder(currentSelected_.Get(), Input::shiftHeld())) {
+      SetSelectedGameObject(&next->gameObject());
+      keyboardSelection_ = currentSelected_.Get() == &next->gameObject();
+    }
+    return;
+  }
+  GameObject* selected = currentSelected_.Get();
+  if (!keyboardSelection_ || !selected) return;
+  if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    ActivateWithKeyboard(*selected);
+  }
 }
 
 void EventSystem::ProcessMouse() {

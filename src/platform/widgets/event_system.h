@@ -18,6 +18,11 @@
 //   engine.Step(dt); InputFeed::EndFrame();    // release: the button's onClick runs
 //
 //   if (EventSystem* events = EventSystem::Current()) events->SetSelectedGameObject(nullptr);
+//
+// Keyboard: Tab and Shift+Tab move the selection through the tab order
+// (keyboard_navigation.h); Return or Space then presses the button or flips the toggle so
+// reached. A selection reached that way is a keyboard selection until the selection next
+// changes; the screen draws a focus ring round it.
 
 #include <boost/describe.hpp>
 #include <map>
@@ -40,6 +45,8 @@ class EventSystem : public Behaviour {
   // made from inside a select or deselect handler is refused with a warning.
   void SetSelectedGameObject(GameObject* selected);
   [[nodiscard]] bool alreadySelecting() const { return selecting_; }
+  // The selection was reached with Tab (and has not changed since).
+  [[nodiscard]] bool keyboardSelection() const { return keyboardSelection_; }
 
   // The pointer the event system is tracking under this id, or null.
   [[nodiscard]] const PointerEventData* Pointer(int pointerId) const;
@@ -57,6 +64,7 @@ class EventSystem : public Behaviour {
 
  private:
   void ProcessMouse();
+  void ProcessKeyboard();
   void ProcessTouches();
   void ProcessPress(PointerEventData& data, GameObject* hit, bool pressed, bool released,
                     bool isTouch);
@@ -68,6 +76,7 @@ class EventSystem : public Behaviour {
 
   Ref<GameObject> currentSelected_;
   bool selecting_ = false;
+  bool keyboardSelection_ = false;
   bool processing_ = false;
   bool forgetPointers_ = false;
   std::uint64_t enabledStamp_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
+#include "platform/native/clipboard.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/utf8.h"
@@ -121,6 +122,7 @@ void InputField::Apply(std::string value, bool notify) {
 void InputField::ChangeText(std::u32string next, bool notify) {
   std::string encoded = CodePointsToUtf8(next);
   if (encoded == text) return;
+  allSelected_ = false;  // a selection is of the text it was made on
   text = std::move(encoded);
   caret_ = std::clamp(caret_, 0, characterCount());
   ForceLabelUpdate();
@@ -132,14 +134,55 @@ void InputField::SetCaretPosition(int position) {
 }
 
 void InputField::Insert(char32_t typed) {
+  InsertText(std::u32string(1, typed));
+}
+
+void InputField::InsertText(const std::u32string& typed) {
   std::u32string current = Utf8ToCodePoints(text);
-  if (characterLimit > 0 && current.size() >= static_cast<std::size_t>(characterLimit)) return;
-  const auto at = static_cast<std::size_t>(std::clamp(caret_, 0, static_cast<int>(current.size())));
-  const char32_t accepted = Validate(current, at, typed);
-  if (!accepted) return;
-  current.insert(current.begin() + static_cast<std::ptrdiff_t>(at), accepted);
-  caret_ = static_cast<int>(at) + 1;
+  auto at = static_cast<std::size_t>(std::clamp(caret_, 0, static_cast<int>(current.size())));
+  for (const char32_t c : typed) {
+    if (characterLimit > 0 && current.size() >= static_cast<std::size_t>(characterLimit)) break;
+    const char32_t accepted = Validate(current, at, c);
+    if (!accepted) continue;
+    current.insert(current.begin() + static_cast<std::ptrdiff_t>(at), accepted);
+    ++at;
+  }
+  caret_ = static_cast<int>(at);
   ChangeText(std::move(current), true);
+}
+
+void InputField::SelectAll() {
+  allSelected_ = !text.empty();
+  if (allSelected_) MoveTextEnd();
+}
+
+void InputField::EraseSelection() {
+  allSelected_ = false;
+  caret_ = 0;
+  ChangeText({}, true);
+}
+
+void InputField::HandleShortcuts() {
+  if (Input::GetKeyDown(KeyCode::A)) SelectAll();
+  const bool copies = allSelected_ && !masked();
+  if (Input::GetKeyDown(KeyCode::C) && copies) Clipboard::SetText(text);
+  if (Input::GetKeyDown(KeyCode::X) && copies && !readOnly) {
+    Clipboard::SetText(text);
+    EraseSelection();
+  }
+  if (Input::GetKeyDown(KeyCode::V) && !readOnly) {
+    std::u32string pasted;
+    for (const char32_t c : Utf8ToCodePoints(Clipboard::GetText())) {
+      const bool lineBreak = c == '\n' || c == '\r';
+      if (lineBreak && lineType != LineType::MultiLineNewline) {
+        pasted.push_back(' ');  // a pasted line break in a one-line field is a blank
+      } else if (c >= 0x20 ? c != 0x7F : c == '\n') {
+        pasted.push_back(c);
+      }
+    }
+    if (allSelected_) EraseSelection();
+    InsertText(pasted);
+  }
 }
 
 void InputField::ActivateInputField() {
@@ -151,6 +194,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  allSelected_ = false;
   onEndEdit.Invoke(text);
 }
 
@@ -187,30 +231,49 @@ void InputField::Update() {
   if (Input::GetKeyDown(KeyCode::Return)) {
     if (lineType != LineType::MultiLineNewline) {
       DeactivateInputField();
+      Button* submit = submitButton.Get();
+      if (submit && submit->isActiveAndEnabled() && submit->IsInteractable()) submit->Press();
       return;
     }
-    if (!readOnly) Insert('\n');
+    if (!readOnly) {
+      if (allSelected_) EraseSelection();
+      Insert('\n');
+    }
   }
+  if (Input::controlHeld()) {
+    HandleShortcuts();
+    return;  // a shortcut's letter is no typing
+  }
+  const bool moves = Input::GetKeyDown(KeyCode::LeftArrow) ||
+                     Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::Home) ||
+                     Input::GetKeyDown(KeyCode::End);
+  if (moves) allSelected_ = false;
   if (Input::GetKeyDown(KeyCode::LeftArrow)) SetCaretPosition(caret_ - 1);
   if (Input::GetKeyDown(KeyCode::RightArrow)) SetCaretPosition(caret_ + 1);
   if (Input::GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
   if (Input::GetKeyDown(KeyCode::End)) MoveTextEnd();
   if (readOnly) return;
-  if (Input::GetKeyDown(KeyCode::Backspace) && caret_ > 0) {
+  const bool erases = Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Delete);
+  if (allSelected_ && erases) {
+    EraseSelection();
+  } else if (Input::GetKeyDown(KeyCode::Backspace) && caret_ > 0) {
     std::u32string current = Utf8ToCodePoints(text);
     current.erase(static_cast<std::size_t>(caret_ - 1), 1);
     --caret_;
     ChangeText(std::move(current), true);
-  }
-  if (Input::GetKeyDown(KeyCode::Delete) && caret_ < characterCount()) {
+  } else if (Input::GetKeyDown(KeyCode::Delete) && caret_ < characterCount()) {
     std::u32string current = Utf8ToCodePoints(text);
     current.erase(static_cast<std::size_t>(caret_), 1);
     ChangeText(std::move(current), true);
   }
   // Control characters arrive as keys, not as typed text.
-  for (char32_t typed : Utf8ToCodePoints(Input::inputString())) {
-    if (typed >= 0x20 && typed != 0x7F) Insert(typed);
+  std::u32string typed;
+  for (char32_t c : Utf8ToCodePoints(Input::inputString())) {
+    if (c >= 0x20 && c != 0x7F) typed.push_back(c);
   }
+  if (typed.empty()) return;
+  if (allSelected_) EraseSelection();
+  InsertText(typed);
 }
 
 void InputField::LateUpdate() {

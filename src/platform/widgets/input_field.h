@@ -4,7 +4,13 @@
 // (Input::inputString) and the editing keys: Backspace, Delete, Left/Right, Home/End,
 // Return (ends the edit on single-line fields, adds a line break on MultiLineNewline) and
 // Escape (ends the edit, keeping the text). Losing the selection ends the edit too; each
-// end invokes onEndEdit(text) once.
+// end invokes onEndEdit(text) once. Return on a single-line field also presses
+// `submitButton` when one is set (the form's "Entrar"), so a form is sent from the keyboard.
+//
+// Control+A selects the whole text (typing, Backspace or Delete then replace it, a caret
+// move drops the selection), Control+C copies it, Control+X cuts it, Control+V pastes at
+// the caret through the same filters as typing (platform/native/clipboard.h). Masked
+// fields (Password, Pin) never copy or cut: a password does not leave its field.
 //
 // `contentType` filters what can be typed — and what SetText accepts — one character at
 // a time: IntegerNumber takes digits and a leading '-', DecimalNumber also one '.',
@@ -25,6 +31,7 @@
 #include <string>
 
 #include "platform/engine/event_list.h"
+#include "platform/widgets/button.h"
 #include "platform/widgets/selectable.h"
 
 namespace pelko {
@@ -55,6 +62,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   int characterLimit = 0;
   std::string asteriskChar = "*";
   bool readOnly = false;
+  Ref<Button> submitButton;
   EventList<std::string> onValueChanged;
   EventList<std::string> onEndEdit;
 
@@ -72,6 +80,9 @@ class InputField : public Selectable, public IPointerClickHandler {
   [[nodiscard]] int caretPosition() const { return caret_; }
   void SetCaretPosition(int position);
   void MoveTextEnd() { SetCaretPosition(characterCount()); }
+  // The whole text selected (Control+A); cleared by caret moves and edits.
+  void SelectAll();
+  [[nodiscard]] bool allSelected() const { return allSelected_; }
   // Puts the display text into the label now instead of late in the frame.
   void ForceLabelUpdate();
 
@@ -84,7 +95,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   BOOST_DESCRIBE_NESTED_ENUM(LineType, SingleLine, MultiLineSubmit, MultiLineNewline)
   BOOST_DESCRIBE_CLASS(InputField, (Selectable),
                        (textComponent, placeholder, text, contentType, lineType, characterLimit,
-                        asteriskChar, readOnly, onValueChanged, onEndEdit, SetText,
+                        asteriskChar, readOnly, submitButton, onValueChanged, onEndEdit, SetText,
                         ActivateInputField, DeactivateInputField, MoveTextEnd),
                        (), ())
 
@@ -99,11 +110,16 @@ class InputField : public Selectable, public IPointerClickHandler {
   [[nodiscard]] char32_t Validate(const std::u32string& current, std::size_t position,
                                   char32_t typed) const;
   void Insert(char32_t typed);
+  // Inserts at the caret what the filters accept, as one change.
+  void InsertText(const std::u32string& typed);
+  void HandleShortcuts();
+  void EraseSelection();
   void ChangeText(std::u32string next, bool notify);
   [[nodiscard]] int characterCount() const;
   [[nodiscard]] bool masked() const;
 
   bool focused_ = false;
+  bool allSelected_ = false;
   int caret_ = 0;
   // What the label was last given, so that an unchanged field costs one comparison a frame
   // instead of a copy of its whole text (the log console's field grows large).

@@ -6,7 +6,11 @@
 
 #include "platform/engine/clock.h"
 #include "platform/engine/game_object.h"
+#include "platform/input/input.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/input_field.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/ui_raycaster.h"
 
 namespace pelko {
 
@@ -177,6 +181,42 @@ void ScrollRect::OnDisable() {
   dragging_ = false;
   scrolling_ = false;
   velocity = {};
+}
+
+void ScrollRect::Update() {
+  HandlePageKeys();
+}
+
+bool ScrollRect::IsInnermostUnderPointer() const {
+  for (const GameObject* at = UiRaycaster::Raycast(Input::mousePosition()); at; at = at->parent()) {
+    const auto* scroll = at->GetComponent<ScrollRect>();
+    if (scroll && scroll->vertical && scroll->isActiveAndEnabled()) return scroll == this;
+  }
+  return false;
+}
+
+void ScrollRect::HandlePageKeys() {
+  const bool pageUp = Input::GetKeyDown(KeyCode::PageUp);
+  const bool pageDown = Input::GetKeyDown(KeyCode::PageDown);
+  const bool home = Input::GetKeyDown(KeyCode::Home);
+  const bool end = Input::GetKeyDown(KeyCode::End);
+  if (!(pageUp || pageDown || home || end) || !vertical || !content) return;
+  if (const EventSystem* events = EventSystem::Current()) {
+    const GameObject* selected = events->currentSelectedGameObject();
+    const auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    if (field && field->isFocused()) return;
+  }
+  if (!IsInnermostUnderPointer()) return;
+  UpdateBounds();
+  const float hidden = content_.size().y - view_.size().y;
+  if (hidden <= 0) return;
+  const float page = view_.size().y / hidden;
+  float position = std::clamp(verticalNormalizedPosition(), 0.0f, 1.0f);
+  if (pageUp) position += page;
+  if (pageDown) position -= page;
+  if (home) position = 1;
+  if (end) position = 0;
+  SetVerticalNormalizedPosition(std::clamp(position, 0.0f, 1.0f));
 }
 
 void ScrollRect::LateUpdate() {

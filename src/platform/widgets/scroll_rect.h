@@ -16,6 +16,10 @@
 //   scroll.horizontal = false;
 //   scroll.onValueChanged.AddListener([](Vec2 at) { ... });
 //   scroll.SetVerticalNormalizedPosition(1);   // back to the top
+//
+// Keys: a vertical scroll view under the mouse pointer (the innermost one) moves a view's
+// height with Page Up / Page Down and goes to the top or the end with Home / End, unless an
+// input field is being edited (those keys are then the field's).
 
 #include <boost/describe.hpp>
 
@@ -77,9 +81,12 @@ class ScrollRect : public Behaviour,
 
  protected:
   void OnDisable() override;
+  void Update() override;
   void LateUpdate() override;
 
  private:
+  void HandlePageKeys();
+  [[nodiscard]] bool IsInnermostUnderPointer() const;
   struct Bounds {
     Vec2 min, max;
     [[nodiscard]] Vec2 size() const { return max - min; }

@@ -2,6 +2,7 @@
 // Small builders for widget tests: a root canvas at the default screen size, rectangles
 // placed in canvas units, and a pointer driven through the input state one frame at a time.
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -80,6 +81,17 @@ class Pointer {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       MoveTo(from + (to - from) * t);
     }
+  }
+  // Holds the keys down for a frame together ({LeftShift, Tab} is Shift+Tab), then lets go.
+  void Keys(std::initializer_list<KeyCode> keys) {
+    for (const KeyCode key : keys) InputFeed::SetKey(key, true);
+    Step();
+    for (const KeyCode key : keys) InputFeed::SetKey(key, false);
+    Step();
+  }
+  void Type(const std::string& text) {
+    InputFeed::AddText(text);
+    Step();
   }
   void Scroll(Vec2 at, Vec2 delta) {
     InputFeed::SetMousePosition(at);

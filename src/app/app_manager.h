@@ -15,9 +15,10 @@
 // result list; the handler removes one registration as its first step, so it hears exactly
 // the answer it asked for.
 //
-// The saved session goes only through persistent_session.h (the token lives in the
-// secret store). AppManager writes its own seven-key record and reads the first seven
-// keys of whatever record is stored.
+// The saved session goes only through persistent_session.h, its one owner (the token lives
+// in the secret store). AppManager writes its own seven-key record and takes the first
+// seven keys of whatever record is stored; the reader's e-mail, names and token come from
+// the profile the WordPress back end filled from the sign-in answer, read once.
 //
 // Ownership: the screen objects are scene objects it refers to; the account manager, the
 // WordPress back end and the service runner are reached through their Instance.
@@ -25,6 +26,7 @@
 #include <boost/describe.hpp>
 #include <string>
 
+#include "accounts/persistent_session.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event_list.h"
 #include "platform/engine/object.h"
@@ -36,15 +38,7 @@ class GameObject;
 class AppManager : public Behaviour {
  public:
   // The saved sign-in as this controller writes it: seven of the account manager's keys.
-  struct PersistentAuthStructure {
-    std::string currentUserId;
-    std::string currentUserName;
-    std::string currentUserFirstName;
-    std::string currentUserLastName;
-    std::string currentUserEmail;
-    std::string currentUserToken;
-    std::string currentUserImage;
-  };
+  using PersistentAuthStructure = StartUpAuthStructure;
 
   bool usePersistentAuth = true;
   bool resetPersistentAuthDataOnInit = false;
@@ -99,14 +93,9 @@ class AppManager : public Behaviour {
   // One more registration of OnLoginResultCallback in the account manager's list.
   void RegisterForResult();
   void OnSignInSuccess();
-  // The e-mail and site token of the WordPress answer that just ended a sign-in.
-  void TakeSessionFromAnswer();
   void SetTokenProvider(int provider);
 
   bool listensToLogOut_ = false;
 };
-BOOST_DESCRIBE_STRUCT(AppManager::PersistentAuthStructure, (),
-                      (currentUserId, currentUserName, currentUserFirstName, currentUserLastName,
-                       currentUserEmail, currentUserToken, currentUserImage))
 
 }  // namespace pelko

@@ -1,4 +1,4 @@
-#include "shell/app_manager.h"
+#include "app/app_manager.h"
 
 #include <optional>
 #include <utility>
@@ -10,9 +10,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
-#include "platform/store/record_json.h"
-#include "services/service_manager.h"
 #include "shell/debug_log_manager.h"
+#include "shell/navigate_sections_manager.h"
 
 namespace pelko {
 
@@ -27,22 +26,6 @@ bool IsDesktopPlatform(RuntimePlatform platform) {
   return IsWindowsOrMac(platform) || platform == RuntimePlatform::LinuxPlayer ||
          platform == RuntimePlatform::LinuxEditor;
 }
-
-// Both answers that end a WordPress sign-in, read for the keys the session needs: the
-// plain sign-in answers `user_email` and `token` (and the profile's names and avatar), the
-// token providers `email` and `accesstoken`.
-struct SessionKeysOfAnswer {
-  std::string user_email;
-  std::string token;
-  std::string first_name;
-  std::string last_name;
-  std::string get_avatar_url;
-  std::string email;
-  std::string accesstoken;
-};
-BOOST_DESCRIBE_STRUCT(SessionKeysOfAnswer, (),
-                      (user_email, token, first_name, last_name, get_avatar_url, email,
-                       accesstoken))
 
 }  // namespace
 
@@ -74,20 +57,15 @@ void AppManager::OnDestroy() {
 void AppManager::CheckPersistentAuth() {
   if (!usePersistentAuth) return;
   if (resetPersistentAuthDataOnInit) ResetSession(kSessionNoData);
-  std::optional<PersistentAuthStructure> saved = LoadSession<PersistentAuthStructure>();
+  std::optional<ReaderProfile> saved = LoadSession();
   if (!saved) return;
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) {
     Log::Error("Need AccountManager in the Scene");
     return;
   }
-  account->currentUserId = saved->currentUserId;
-  account->currentUserName = saved->currentUserName;
-  account->currentUserFirstName = saved->currentUserFirstName;
-  account->currentUserLastName = saved->currentUserLastName;
-  account->currentUserEmail = saved->currentUserEmail;
-  account->currentUserToken = saved->currentUserToken;
-  account->currentUserImage = saved->currentUserImage;
+  // This controller's record is seven keys: the account manager's other fields stay.
+  CopySessionKeys(*saved, SessionKeys::StartUp, account->profile());
   hadPersistentAuth = true;
 }
 
@@ -97,11 +75,7 @@ void AppManager::SavePersistentAuth() {
     Log::Error("Need AccountManager in the Scene");
     return;
   }
-  const PersistentAuthStructure record{account->currentUserId,        account->currentUserName,
-                                       account->currentUserFirstName, account->currentUserLastName,
-                                       account->currentUserEmail,     account->currentUserToken,
-                                       account->currentUserImage};
-  if (Status saved = SaveSession(record); !saved) {
+  if (Status saved = SaveSession(account->profile(), SessionKeys::StartUp); !saved) {
     Log::Error("{}", saved.error());
     return;
   }
@@ -123,6 +97,11 @@ void AppManager::OpenMainMenu() {
   SetShown(bodySections, true);
   SetShown(header, true);
   SetShown(footer, true);
+  // The header was hidden when the sections took their start state, so the section shown
+  // now never had its title written.
+  if (auto* navigation = NavigateSectionsManager::Instance.Get()) {
+    navigation->WriteCurrentSectionName();
+  }
 }
 
 void AppManager::ShowStartScreen() {
@@ -246,44 +225,14 @@ void AppManager::OnSignInSuccess() {
       return;
     }
     case AuthProviderType::Wordpress:
+      // The back end has put the reader the site answered into the profile.
       account.waitForHideLoader = false;
       account.HideLoader();
-      TakeSessionFromAnswer();
       SavePersistentAuth();
       OpenMainMenu();
       return;
     default:
       return;
-  }
-}
-
-void AppManager::TakeSessionFromAnswer() {
-  ServiceManager* service = ServiceManager::Instance.Get();
-  WPAccountsManager* wordpress = WPAccountsManager::Instance.Get();
-  if (!service || !wordpress) {
-    Log::Error("Need ServiceManager and WPAccountsManager in the Scene");
-    return;
-  }
-  SessionKeysOfAnswer answer;
-  // The answer carries the token: what was wrong with it is not logged, only that it was.
-  if (Status parsed = ParseInto(service->serviceResult, answer); !parsed) {
-    Log::Warning("sign-in answer is not the site's JSON record; session e-mail and token kept");
-    return;
-  }
-  // An answer without the keys (not the sign-in's own) leaves what the back end copied.
-  AccountManager& account = *AccountManager::Instance;
-  const bool plain = wordpress->currentAuthTokenProvider == WPAuthTokenProvider::None;
-  std::string& email = plain ? answer.user_email : answer.email;
-  std::string& token = plain ? answer.token : answer.accesstoken;
-  if (!email.empty()) account.currentUserEmail = std::move(email);
-  if (token.empty()) return;
-  account.currentUserToken = std::move(token);
-  // The profile fields outlive a log-out: a plain sign-in replaces the previous reader's
-  // names and avatar with its own (empty ones included) instead of saving them with hers.
-  if (plain) {
-    account.currentUserFirstName = std::move(answer.first_name);
-    account.currentUserLastName = std::move(answer.last_name);
-    account.currentUserImage = std::move(answer.get_avatar_url);
   }
 }
 

@@ -1,16 +1,19 @@
-#include "shell/app_manager.h"
+#include "app/app_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "accounts/account_manager.h"
 #include "accounts/account_test_store.h"
 #include "accounts/persistent_session.h"
+#include "accounts/wp_account_exchange.h"
 #include "accounts/wp_accounts_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/widgets/label.h"
 #include "services/service_manager.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
+#include "shell/navigate_sections_manager.h"
 
 namespace pelko {
 namespace {
@@ -87,7 +90,15 @@ struct AppManagerTest : ::testing::Test {
   void Answer(AuthResult result, const std::string& answer) {
     ASSERT_TRUE(engine.RunUntil([&] { return backEnd.woken > backEnd.answered; }, 5.0));
     backEnd.answered = backEnd.woken;
-    service->serviceResult = answer;
+    // What the WordPress back end does with a successful answer: read it once, into the
+    // profile.
+    if (result == AuthResult::Success && answer != "{}") {
+      const WPAuthTokenProvider provider = wordpress->currentAuthTokenProvider;
+      Result<WPSignedInReader> reader =
+          ReadSignIn(provider, ServiceAnswer{.ok = true, .body = answer}, "test answer");
+      ASSERT_TRUE(reader) << reader.error();
+      ApplySignIn(provider, *reader, account->profile());
+    }
     account->currentAuthRequestState = AuthRequestState::Complete;
     account->ProcessLoginResult(result);
     engine.RunFor(3.0);
@@ -154,6 +165,24 @@ TEST_F(AppManagerTest, RestoredSessionOpensTheMainMenuWhenTheSceneAsksForIt) {
   EXPECT_EQ(account->currentUserEmail, "ana@pelko.example");
 }
 
+TEST_F(AppManagerTest, SignInThatOpensTheMainMenuWritesTheCurrentSectionsTitle) {
+  Label& title = GameObject::Create("Title", &header).AddComponent<Label>();
+  auto& navigation = GameObject::Create("Navigation").AddComponent<NavigateSectionsManager>();
+  navigation.currentSectionName = &title;
+  GameObject& home = GameObject::Create("Inicio", &body);
+  NavigationSection section;
+  section.name = "Inicio";
+  section.sectionObject = &home;
+  navigation.navigationSections = {section};
+  StartApp();  // the header is hidden when the first section shows: no title yet
+  EXPECT_EQ(title.GetText(), "");
+  mainScreen.SetActive(true);
+  app->RequestWordpressSignIn();
+  Answer(AuthResult::Success, R"({"token":"jwt-1","user_email":"lia@pelko.example"})");
+  ASSERT_TRUE(MainMenuShown());
+  EXPECT_EQ(title.GetText(), "Inicio");
+}
+
 TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
   struct Case {
     const char* name;
@@ -182,8 +211,7 @@ TEST_F(AppManagerTest, SignInCopiesEmailAndTokenFromTheAnswerOfItsKind) {
     Answer(AuthResult::Success, each.answer);
     EXPECT_TRUE(MainMenuShown());
     EXPECT_FALSE(mainScreen.activeSelf());  // its "Hide" animation ended
-    std::optional<AppManager::PersistentAuthStructure> saved =
-        LoadSession<AppManager::PersistentAuthStructure>();
+    std::optional<ReaderProfile> saved = LoadSession();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->currentUserEmail, plain ? "lia@pelko.example" : "qv@pelko.example");
     EXPECT_EQ(saved->currentUserToken, plain ? "jwt-1" : "jwt-2");
@@ -279,7 +307,7 @@ TEST_F(AppManagerTest, LogOutBringsTheStartScreenBackAndForgetsTheSession) {
   EXPECT_TRUE(signInButtons.activeSelf());
   EXPECT_EQ(startScreenSteps, 1);
   EXPECT_EQ(store.Stored(), "Empty");
-  EXPECT_FALSE(LoadSession<AppManager::PersistentAuthStructure>());
+  EXPECT_FALSE(LoadSession());
 }
 
 }  // namespace
