@@ -23,6 +23,7 @@
 namespace pelko {
 
 void RegisterAllComponents() {
+  RegisterComponent<AppManager>("AppManager");
   RegisterComponent<DialogShowcase>("DialogShowcase");
   RegisterComponent<AlbumSampleSeeder>("AlbumSampleSeeder");
   RegisterComponent<AppManager>("AppManager");
