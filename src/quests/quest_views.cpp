@@ -70,7 +70,10 @@ void QuestInList::RequestReceiveReward() {
     Log::Error("Need MessageBoxManager in the Scene");
     return;
   }
-  box->OnTwoOptionsMessageCallback.Add(this, &QuestInList::RequestReceiveRewardCallback);
+  if (!box->OnTwoOptionsMessageCallback.Contains(this,
+                                                 &QuestInList::RequestReceiveRewardCallback)) {
+    box->OnTwoOptionsMessageCallback.Add(this, &QuestInList::RequestReceiveRewardCallback);
+  }
   box->OpenMessageBox(requestReceiveRewardTitle, requestReceiveRewardContent,
                       CurrentMessageBoxType::SelectOption, CurrentMessageBoxValueType::String, {},
                       0, 0);
@@ -94,6 +97,13 @@ void QuestInList::RequestReceiveRewardCallback(bool /*isYes*/) {
       break;
     default:
       break;
+  }
+}
+
+void QuestInList::OnDestroy() {
+  // A row rebuilt while its question is open must not be called back.
+  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
+    box->OnTwoOptionsMessageCallback.Remove(this, &QuestInList::RequestReceiveRewardCallback);
   }
 }
 

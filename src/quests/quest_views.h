@@ -46,6 +46,9 @@ class QuestInList : public Behaviour {
                         receivedReward, currentQuestIndex, Setup, RequestReceiveReward),
                        (), ())
 
+ protected:
+  void OnDestroy() override;
+
  private:
   void ShowRewardClaimed(bool claimed);
 };

@@ -94,6 +94,20 @@ TEST_F(QuestViewsTest, TheRewardAnswerIsReadFromTheMessageBoxState) {
   EXPECT_TRUE(box->OnTwoOptionsMessageCallback.empty());
 }
 
+TEST_F(QuestViewsTest, ARowRebuiltWhileItsQuestionIsOpenIsNotCalledBack) {
+  int rewards = 0;
+  manager->onReceiveReward.AddListener([&] { ++rewards; });
+  ShowList();
+  Row(0).buttonReceiveReward->Press();
+  Row(0).buttonReceiveReward->Press();  // asked again: still one answer handler
+  EXPECT_EQ(box->OnTwoOptionsMessageCallback.size(), 1u);
+  ShowList();
+  engine.Step(1 / 60.f);  // the old rows are gone
+  EXPECT_TRUE(box->OnTwoOptionsMessageCallback.empty());
+  box->YesButton();
+  EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(QuestViewsTest, TheDetailCountsDoneStepsAndHasARowPerStep) {
   manager->questsList = Quests();
   detail->Setup(0);

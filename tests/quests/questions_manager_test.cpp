@@ -265,6 +265,7 @@ TEST_F(QuizTest, NoTimerMeansNoCountdownAndNoTimeOut) {
 struct EmptyQuizCase {
   const char* name;
   const char* file;  // null: no file at all
+  friend void PrintTo(const EmptyQuizCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class QuizWithoutQuestions : public QuizTest, public ::testing::WithParamInterface<EmptyQuizCase> {

@@ -21,6 +21,7 @@ struct CheckCase {
   std::vector<int> currents;
   std::vector<bool> completes;
   bool stepComplete;
+  friend void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::vector<CheckCase> kCheckCases = {
