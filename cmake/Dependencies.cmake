@@ -28,3 +28,18 @@ pkg_check_modules(ARGON2 REQUIRED IMPORTED_TARGET libargon2)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
+
+# Video decoding (FFmpeg's libraries).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample
+                  libavutil)
+
+# The image-target tracker. Debian's narrow OpenCV -dev packages carry no CMake or
+# pkg-config files (those come with the libopencv-dev meta package), so the modules are
+# found one by one.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(pelko_opencv INTERFACE)
+target_include_directories(pelko_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+foreach(module core imgproc features2d flann calib3d video videoio imgcodecs)
+  find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
+  target_link_libraries(pelko_opencv INTERFACE ${OPENCV_${module}_LIBRARY})
+endforeach()

@@ -20,6 +20,8 @@
 #include "platform/store/crash_leftovers.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/tracker/tracker_backend.h"
+#include "platform/video/video_components.h"
 
 namespace pelko {
 
@@ -100,6 +102,8 @@ int RunTour(Engine& engine, ScreenDisplay& display, const AppOptions& options, W
   // opens (after the scheme check) are listed instead of handed to the desktop.
   std::optional<UrlOpener::Recorder> addresses;
   if (!window) addresses.emplace();
+  // A tour says what the AR camera sees; a webcam on the machine must not join in.
+  SetForcedSimulated(true);
   TourRunner tour(engine, display, options.outDir, host);
   const Status done = tour.Run(*steps, name);
   if (addresses) {
@@ -137,6 +141,7 @@ int RunApp(const AppOptions& options) {
   RemoveCrashLeftovers(PlatformInfo::Current().folders);
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
+  RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);

@@ -4,12 +4,15 @@
 #include "app/album_sample_seeder.h"
 #include "app/app_manager.h"
 #include "app/dialog_showcase.h"
+#include "ar/ar_components.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
 #include "platform/render3d/render3d_components.h"
+#include "platform/tracker/tracker_components.h"
+#include "platform/video/video_components.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget_registration.h"
 #include "quests/quests_components.h"
@@ -34,6 +37,9 @@ void RegisterAllComponents() {
   RegisterAccountsComponents();
   RegisterBridgesComponents();
   RegisterContentComponents();
+  RegisterTrackerComponents();
+  RegisterVideoComponents();
+  RegisterArComponents();
   RegisterQuestsComponents();
 }
 

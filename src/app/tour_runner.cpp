@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
+#include "platform/tracker/simulated_tracker.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 
@@ -185,6 +186,15 @@ Status TourRunner::RunStep(const TourStep& step) {
     case TourAction::Gate:
     case TourAction::GateWrong:
       return PickGateNumbers(step.target, step.action == TourAction::Gate);
+    case TourAction::TargetFound:
+    case TourAction::TargetLost:
+    case TourAction::TargetLimited:
+      SimulatedTracker::Feed(step.action == TourAction::TargetFound ? SimulatedTracker::kFoundStatus
+                             : step.action == TourAction::TargetLost ? TrackableStatus::NoPose
+                                                                     : TrackableStatus::Limited,
+                             step.target);
+      Frame();
+      return Ok();
     case TourAction::Close:
       closed_ = true;
       if (host_.close) host_.close();

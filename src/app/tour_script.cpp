@@ -177,6 +177,12 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
   } else if ((verb == "gate" || verb == "gate-wrong") && n == 2 && needString(1)) {
     step.action = verb == "gate" ? TourAction::Gate : TourAction::GateWrong;
     step.target = t[1].text;
+  } else if (verb == "target" && n == 3 && needString(2) &&
+             (IsWord(t[1], "found") || IsWord(t[1], "lost") || IsWord(t[1], "limited"))) {
+    step.action = IsWord(t[1], "found")  ? TourAction::TargetFound
+                  : IsWord(t[1], "lost") ? TourAction::TargetLost
+                                         : TourAction::TargetLimited;
+    step.target = t[2].text;
   } else if (verb == "close" && n == 1) {
     step.action = TourAction::Close;
   } else {

@@ -21,6 +21,8 @@
 //   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
 //   close                            # ends the app as the window's close button does
 //   type mail-code "Canvas/Code"     # clicks the field, types the code of the newest mail
+//   target found "PaginaPelko"       # the simulated AR camera sees that page (also lost,
+//                                    # limited)
 //
 //   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
 
@@ -53,6 +55,9 @@ enum class TourAction {
   Close,
   TypeMailCode,
   WaitUntilNoText,
+  TargetFound,  // target: the image target's name; the simulated tracker sees it
+  TargetLost,
+  TargetLimited,
 };
 
 struct TourStep {

@@ -3,8 +3,13 @@
 #include "bridges/app_like.h"
 #include "bridges/open_link.h"
 #include "bridges/share_button_trigger.h"
+#include "bridges/video_player_manager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/reflection.h"
+#include "platform/video/video_player.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/rect_transform.h"
 
 namespace pelko {
 
@@ -12,6 +17,8 @@ void RegisterBridgesComponents() {
   RegisterComponent<OpenLink>("OpenLink");
   RegisterComponent<ShareButtonTrigger>("ShareButtonTrigger");
   RegisterComponent<AppLike>("AppLike");
+  RegisterComponent<VideoPlayerManager>("VideoPlayerManager");
+  RegisterComponent<OpenVideoTrigger>("OpenVideoTrigger");
 }
 
 }  // namespace pelko

@@ -92,6 +92,8 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "call \"Canvas\" SetActive 1",  // no component
       "dance \"now\"",                // unknown
       "gate Canvas/Gate/Prompt",      // prompt path not quoted
+      "target seen \"Pelko\"",        // not a tracker status
+      "target found Pelko",           // name not quoted
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
@@ -112,6 +114,17 @@ TEST(TourScript, GateStepsNameThePromptToReadAndWhetherToPickInItsOrder) {
   EXPECT_EQ((*steps)[0].target, "Canvas/Gate/Prompt");
   EXPECT_EQ((*steps)[1].action, TourAction::GateWrong);
   EXPECT_EQ((*steps)[1].target, "Canvas/Gate/Prompt");
+}
+
+TEST(TourScript, TargetStepsNameThePageAndWhatTheCameraSeesOfIt) {
+  const auto steps = ParseTour(
+      "target found \"Pelko\"\ntarget limited \"Pelko\"\ntarget lost \"Luna\"\n", "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 3u);
+  EXPECT_EQ((*steps)[0].action, TourAction::TargetFound);
+  EXPECT_EQ((*steps)[1].action, TourAction::TargetLimited);
+  EXPECT_EQ((*steps)[2].action, TourAction::TargetLost);
+  EXPECT_EQ((*steps)[2].target, "Luna");
 }
 
 }  // namespace

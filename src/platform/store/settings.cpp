@@ -246,6 +246,10 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"folders.temporary", "temporary files"},
       {"folders.config", "preferences and the secrets fallback"},
       {"secrets.backend", "auto, keyring or file"},
+      {"ar.camera_source", "AR camera: auto, simulated, /dev/videoN, a video or a frame folder"},
+      {"ar.targets", "folder of the AR target pages (default resources ar/targets)"},
+      {"ar.intrinsics", "AR camera intrinsics fx,fy,cx,cy in pixels (default from the size)"},
+      {"ar.tracker_start_timeout", "seconds the AR section waits for its camera (default 10)"},
       {"tour.mail_folder", "where tours read mailed codes (a test mail server's folder)"},
       {"quiz.seed", "fixed seed of the quiz's question order (tours, demos); 0 or unset: random"},
   };

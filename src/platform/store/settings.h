@@ -48,6 +48,10 @@
 //   folders.temporary         | temporary files (default XDG cache home/pelko)
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
+//   ar.camera_source          | AR camera: auto (default), simulated, /dev/videoN, video, frames
+//   ar.targets                | folder of the AR target pages (default resources ar/targets)
+//   ar.intrinsics             | AR camera intrinsics "fx,fy,cx,cy" (default from the frame size)
+//   ar.tracker_start_timeout  | seconds the AR section waits for its camera (default 10)
 //   tour.mail_folder          | folder of .eml files where tours read mailed codes (demo, tests)
 //   quiz.seed                 | fixed seed of the quiz's question order (tours); unset: random
 //

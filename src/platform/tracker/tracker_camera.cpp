@@ -1,0 +1,108 @@
+#include "platform/tracker/tracker_camera.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/rotation_math.h"
+#include "platform/engine/transform.h"
+#include "platform/tracker/image_target.h"
+
+namespace pelko {
+
+namespace {
+
+bool HasPose(TrackableStatus status) {
+  return status >= TrackableStatus::Detected;
+}
+
+ImageTargetBehaviour* FindTarget(const std::string& name) {
+  for (ImageTargetBehaviour* target : Engine::Current().FindObjectsOfType<ImageTargetBehaviour>()) {
+    if (target->isActiveAndEnabled() && target->targetName == name) return target;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TrackerCamera::Awake() {
+  if (!Instance.Get()) Instance = this;
+}
+
+void TrackerCamera::OnDestroy() {
+  if (Instance.Target() == this) Instance = nullptr;
+}
+
+void TrackerCamera::OnEnable() {
+  backend_ = factory_ ? factory_() : MakeTrackerBackendFromSettings();
+  if (backend_ && !backend_->Start()) Log::Warning("The AR camera could not be started");
+  follow_ = StartRoutine(FollowTracker());
+}
+
+void TrackerCamera::OnDisable() {
+  StopRoutine(follow_);
+  if (backend_) backend_->Stop();
+  backend_.reset();
+  centreTarget_.clear();
+}
+
+bool TrackerCamera::IsTrackerStarted() const {
+  return backend_ && backend_->started();
+}
+
+bool TrackerCamera::SetFlashTorchMode(bool on) {
+  return backend_ && backend_->SetTorch(on);
+}
+
+bool TrackerCamera::SetFocusMode(FocusMode mode) {
+  return backend_ && backend_->SetFocusMode(mode);
+}
+
+TexturePtr TrackerCamera::CameraFrame() const {
+  return backend_ ? backend_->LatestFrame() : nullptr;
+}
+
+// Resumed with the routines of each frame: after Update, before LateUpdate.
+Routine TrackerCamera::FollowTracker() {
+  for (;;) {
+    co_await NextFrame();
+    ApplyReports();
+  }
+}
+
+void TrackerCamera::ApplyReports() {
+  if (!backend_ || !backend_->started()) return;
+  for (const TargetReport& report : backend_->Poll()) {
+    if (ImageTargetBehaviour* target = FindTarget(report.name)) {
+      target->Report(report.status, report.pose);
+    }
+  }
+  MoveToCentreTarget();
+}
+
+// The camera's pose is taken from one target at a time: the one it already follows while
+// that has a pose, else the first that has one.
+void TrackerCamera::MoveToCentreTarget() {
+  ImageTargetBehaviour* centre = centreTarget_.empty() ? nullptr : FindTarget(centreTarget_);
+  if (!centre || !HasPose(centre->currentStatus())) {
+    centre = nullptr;
+    for (ImageTargetBehaviour* target :
+         Engine::Current().FindObjectsOfType<ImageTargetBehaviour>()) {
+      if (target->isActiveAndEnabled() && HasPose(target->currentStatus())) {
+        centre = target;
+        break;
+      }
+    }
+  }
+  centreTarget_ = centre ? centre->targetName : std::string();
+  if (!centre || !moveWithTarget) return;
+  // The target sits at x = q·t + p in camera space, so the camera sits at -q⁻¹·p in the
+  // target's space, turned by q⁻¹; the target's own transform puts that in the world.
+  const TargetPose& pose = centre->pose();
+  const Quat toTarget = Inverse(pose.rotation);
+  const Vec3 inTarget = toTarget.Rotate(pose.position * -1.0f);
+  const Transform& targetTransform = centre->transform();
+  const float scale = targetTransform.lossyScale().x;
+  transform().SetPosition(targetTransform.position() +
+                          targetTransform.rotation().Rotate(inTarget * scale));
+  transform().SetRotation(targetTransform.rotation() * toTarget);
+}
+
+}  // namespace pelko
