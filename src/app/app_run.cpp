@@ -12,6 +12,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
+#include "platform/input/simulated_gyro.h"
 #include "platform/media/image_assets.h"
 #include "platform/native/url_opener.h"
 #include "platform/screen/frame_pacer.h"
@@ -143,6 +144,7 @@ int RunApp(const AppOptions& options) {
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
   RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();
+  SetSimulatedGyroAngles(0, 0, 0);  // the desktop's phone starts upright, facing ahead
   Engine engine;
   const std::optional<fs::path> scene = StartScene(options);
   SceneLoader loader(engine, scene ? scene->parent_path() : fs::path("scenes"));

@@ -5,11 +5,13 @@
 #include "app/app_manager.h"
 #include "app/dialog_showcase.h"
 #include "ar/ar_components.h"
+#include "ar/world3d_components.h"
 #include "bridges/bridges_components.h"
 #include "content/content_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/engine/reflection.h"
+#include "platform/physics/physics_components.h"
 #include "platform/render3d/render3d_components.h"
 #include "platform/tracker/tracker_components.h"
 #include "platform/video/video_components.h"
@@ -23,6 +25,7 @@
 namespace pelko {
 
 void RegisterAllComponents() {
+  RegisterComponent<AppManager>("AppManager");
   RegisterComponent<DialogShowcase>("DialogShowcase");
   RegisterComponent<AlbumSampleSeeder>("AlbumSampleSeeder");
   RegisterComponent<AppManager>("AppManager");
@@ -31,6 +34,8 @@ void RegisterAllComponents() {
   RegisterAnimComponents();
   RegisterAudioComponents();
   RegisterRender3dComponents();
+  RegisterPhysicsComponents();
+  RegisterWorld3dComponents();
   RegisterUiComponents();
   RegisterShellComponents();
   RegisterServicesComponents();

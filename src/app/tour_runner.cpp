@@ -9,6 +9,8 @@
 #include "app/mailed_code.h"
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
+#include "platform/input/simulated_gyro.h"
+#include "platform/render3d/camera.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/simulated_tracker.h"
@@ -199,6 +201,13 @@ Status TourRunner::RunStep(const TourStep& step) {
       closed_ = true;
       if (host_.close) host_.close();
       return Ok();
+    case TourAction::Gyro:
+      SetSimulatedGyroAngles(step.vector.x, step.vector.y, step.vector.z);
+      Frame();
+      return Ok();
+    case TourAction::ExpectEuler:
+    case TourAction::ExpectScale:
+      return ExpectVector(step);
   }
   return Fail("unknown step");
 }
@@ -224,13 +233,45 @@ Result<Vec2> TourRunner::CentreOf(std::string_view path) {
 Result<Vec2> TourRunner::CentreOf(GameObject& object, std::string_view name) const {
   if (!object.activeInHierarchy()) return Fail("\"" + std::string(name) + "\" is hidden");
   auto* rect = dynamic_cast<RectTransform*>(&object.transform());
-  if (!rect) return Fail("\"" + std::string(name) + "\" is not a user-interface object");
-  const Rect area = rect->ScreenRect();
-  const Vec2 centre{area.x + area.width / 2, area.y + area.height / 2};
+  Vec2 centre;
+  if (rect) {
+    const Rect area = rect->ScreenRect();
+    centre = {area.x + area.width / 2, area.y + area.height / 2};
+  } else {
+    // A 3D object: where the main camera shows its origin.
+    const Camera* camera = Camera::main();
+    if (!camera) return Fail("\"" + std::string(name) + "\" is a 3D object and no camera is on");
+    const std::optional<Vec2> shown = camera->WorldToScreenPoint(
+        object.transform().position(), static_cast<float>(display_.canvas().width()),
+        static_cast<float>(display_.canvas().height()));
+    if (!shown) return Fail("\"" + std::string(name) + "\" is behind the camera");
+    centre = *shown;
+  }
   const Rect screen{0, 0, static_cast<float>(display_.canvas().width()),
                     static_cast<float>(display_.canvas().height())};
   if (!screen.Contains(centre)) return Fail("\"" + std::string(name) + "\" is off screen");
   return centre;
+}
+
+Status TourRunner::ExpectVector(const TourStep& step) const {
+  GameObject* object = FindByPath(engine_, step.target);
+  if (!object) return Fail("no object \"" + step.target + "\"");
+  const bool euler = step.action == TourAction::ExpectEuler;
+  const Vec3 actual =
+      euler ? object->transform().rotation().EulerAngles() : object->transform().localScale;
+  // Angles compare round the circle: 359.9 is near 0.
+  const auto off = [euler](float a, float b) {
+    const float d = std::abs(a - b);
+    if (!euler) return d;
+    const float round = std::fmod(d, 360.0f);
+    return std::min(round, 360 - round);
+  };
+  const float worst = std::max(
+      {off(actual.x, step.vector.x), off(actual.y, step.vector.y), off(actual.z, step.vector.z)});
+  if (worst <= step.tolerance) return Ok();
+  return Fail(std::string(euler ? "rotation" : "scale") + " of \"" + step.target + "\" is (" +
+              std::to_string(actual.x) + ", " + std::to_string(actual.y) + ", " +
+              std::to_string(actual.z) + ")");
 }
 
 Status TourRunner::PickGateNumbers(std::string_view promptPath, bool inPromptOrder) {

@@ -62,6 +62,7 @@ class TourRunner {
   [[nodiscard]] Result<Vec2> CentreOf(GameObject& object, std::string_view name) const;
   // Clicks the parental gate's number controls that the prompt at `promptPath` names, in
   // the prompt's order or (a wrong answer) in another.
+  [[nodiscard]] Status ExpectVector(const TourStep& step) const;
   [[nodiscard]] Status PickGateNumbers(std::string_view promptPath, bool inPromptOrder);
   [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
   // Some label shows all of the text, on lines wholly in view.

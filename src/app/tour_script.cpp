@@ -177,6 +177,21 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
   } else if ((verb == "gate" || verb == "gate-wrong") && n == 2 && needString(1)) {
     step.action = verb == "gate" ? TourAction::Gate : TourAction::GateWrong;
     step.target = t[1].text;
+  } else if (verb == "gyro" && n == 4) {
+    const auto yaw = Number(t[1]), pitch = Number(t[2]), roll = Number(t[3]);
+    if (!yaw || !pitch || !roll) return Fail("gyro takes yaw, pitch and roll in degrees");
+    step.action = TourAction::Gyro;
+    step.vector = {static_cast<float>(*yaw), static_cast<float>(*pitch), static_cast<float>(*roll)};
+  } else if (verb == "expect" && n == 7 && (IsWord(t[1], "euler") || IsWord(t[1], "scale")) &&
+             needString(2)) {
+    const auto x = Number(t[3]), y = Number(t[4]), z = Number(t[5]), within = Number(t[6]);
+    if (!x || !y || !z || !within || *within < 0) {
+      return Fail("expect " + t[1].text + " takes a path, three numbers and a tolerance");
+    }
+    step.action = IsWord(t[1], "euler") ? TourAction::ExpectEuler : TourAction::ExpectScale;
+    step.target = t[2].text;
+    step.vector = {static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)};
+    step.tolerance = static_cast<float>(*within);
   } else if (verb == "target" && n == 3 && needString(2) &&
              (IsWord(t[1], "found") || IsWord(t[1], "lost") || IsWord(t[1], "limited"))) {
     step.action = IsWord(t[1], "found")  ? TourAction::TargetFound

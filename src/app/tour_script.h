@@ -21,6 +21,9 @@
 //   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
 //   close                            # ends the app as the window's close button does
 //   type mail-code "Canvas/Code"     # clicks the field, types the code of the newest mail
+//   gyro 30 -10 0                    # the simulated gyroscope: yaw, pitch, roll in degrees
+//   expect euler "World/Book" 0 350 0 0.5   # world Euler angles (0..360) within 0.5°
+//   expect scale "World/Book" 1.2 1.2 1.2 0.01
 //   target found "PaginaPelko"       # the simulated AR camera sees that page (also lost,
 //                                    # limited)
 //
@@ -55,6 +58,9 @@ enum class TourAction {
   Close,
   TypeMailCode,
   WaitUntilNoText,
+  Gyro,         // vector: yaw, pitch, roll
+  ExpectEuler,  // target: object path; vector: the angles; tolerance
+  ExpectScale,  // target: object path; vector: the local scale; tolerance
   TargetFound,  // target: the image target's name; the simulated tracker sees it
   TargetLost,
   TargetLimited,
@@ -71,6 +77,8 @@ struct TourStep {
   Vec2 amount;            // Drag (pixels), Scroll (wheel steps)
   double seconds = 0;     // Wait, WaitUntilText
   int frames = 0;         // Frames
+  Vec3 vector;            // Gyro, ExpectEuler, ExpectScale
+  float tolerance = 0;    // ExpectEuler, ExpectScale
 };
 
 // The message of a failure names the file, the line and what is wrong with it.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/rotation_math.h"
 #include "platform/engine/transform.h"
 #include "platform/widgets/ui_canvas.h"
 
@@ -118,6 +120,24 @@ void Animator::RunLookAtPass() {
     if (behaviour && !behaviour->isActiveAndEnabled()) continue;
     handler->OnAnimatorIK(0);
   }
+  if (!headBone && !headBoneName.empty()) {
+    const std::function<GameObject*(GameObject&)> find = [&](GameObject& node) -> GameObject* {
+      for (const auto& child : node.children()) {
+        if (child->name() == headBoneName) return child.get();
+        if (GameObject* found = find(*child)) return found;
+      }
+      return nullptr;
+    };
+    if (GameObject* found = find(gameObject())) headBone = &found->transform();
+  }
+  Transform* head = headBone.Get();
+  if (!head) return;
+  if (!headRest_) headRest_ = head->localRotation;
+  head->localRotation = *headRest_;
+  if (lookAtWeight_ <= 0) return;
+  const Quat rest = head->rotation();
+  const Quat look = LookRotation(lookAtPosition_ - head->position());
+  head->SetRotation(Slerp(rest, look, lookAtWeight_));
 }
 
 void Animator::SetLookAtWeight(float weight) {

@@ -41,6 +41,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/transform.h"
 
 namespace pelko {
 
@@ -123,6 +124,12 @@ class Animator : public Behaviour {
   std::string defaultState;  // empty: the first state
   bool keepAnimatorStateOnDisable = false;
   bool ikPass = false;  // run the look-at pass each frame
+  // Turned towards the look-at position by the look-at weight after each pass (from its
+  // pose before the first pass); none: the weight and position are only kept.
+  Ref<Transform> headBone;
+  // When headBone is unset: the descendant of this name, found at the first pass (a model
+  // built at run time has no path a scene could name beforehand).
+  std::string headBoneName;
 
   // Run time: receives the opacity of states that animate it. When unset, the opacity goes
   // to the object's CanvasGroup.
@@ -155,7 +162,7 @@ class Animator : public Behaviour {
 
   BOOST_DESCRIBE_CLASS(Animator, (),
                        (states, transitions, parameters, defaultState, keepAnimatorStateOnDisable,
-                        SetTrigger, ResetTrigger, Play),
+                        ikPass, headBone, headBoneName, SetTrigger, ResetTrigger, Play),
                        (), ())
 
  protected:
@@ -181,6 +188,7 @@ class Animator : public Behaviour {
   std::int64_t enteredFrame_ = -1;
   bool defaultsApplied_ = false;
   float lookAtWeight_ = 0;
+  std::optional<Quat> headRest_;  // the head's own local rotation, before any look
   Vec3 lookAtPosition_;
   std::set<std::string, std::less<>> triggers_;
   std::map<std::string, double, std::less<>> values_;  // ints, bools (0/1) and floats

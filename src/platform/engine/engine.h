@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/clock.h"
@@ -104,6 +105,22 @@ class Engine {
     std::vector<Ref<GameObject>> roots_;
   };
 
+  // Subsystems that live exactly as long as this engine (the physics world): the one of
+  // type T, or null. Kept until the engine's scenes are torn down.
+  template <typename T>
+  [[nodiscard]] T* FindService() const {
+    for (const auto& [type, service] : services_) {
+      if (type == typeid(T)) return static_cast<T*>(service.get());
+    }
+    return nullptr;
+  }
+  template <typename T>
+  T& AddService(std::shared_ptr<T> service) {
+    T& added = *service;
+    services_.emplace_back(typeid(T), std::move(service));
+    return added;
+  }
+
   [[nodiscard]] bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -145,6 +162,7 @@ class Engine {
   };
   std::vector<Hook> hooks_;
   HookToken nextHookToken_ = 1;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
   int openBatches_ = 0;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

@@ -58,10 +58,13 @@ struct Touch {
   int tapCount = 1;
 };
 
+// The device's gyroscope. The desktop has none: tours (`gyro yaw pitch roll`) and the
+// window's keys turn a simulated one through SetSimulatedGyroAngles (simulated_gyro.h).
 struct Gyroscope {
   bool enabled = false;
-  Quat attitude;  // device orientation
+  Quat attitude;  // device orientation, in the sensor's right-handed frame
   Vec3 rotationRate;
+  bool compensateSensors = false;  // the platform corrects for the screen's orientation
 };
 
 struct Input {

@@ -49,4 +49,14 @@ Camera::Ray Camera::ScreenPointToRay(Vec2 screen, float width, float height) con
   return {transform().position(), Normalized(transform().rotation().Rotate(local))};
 }
 
+std::optional<Vec2> Camera::WorldToScreenPoint(Vec3 world, float width, float height) const {
+  const Vec3 local = Inverse(transform().rotation()).Rotate(world - transform().position());
+  if (local.z <= 1e-6f) return std::nullopt;
+  const float tanHalf = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+  const float aspect = height > 0 ? width / height : 1.0f;
+  const float ndcX = local.x / (local.z * tanHalf * aspect);
+  const float ndcY = local.y / (local.z * tanHalf);
+  return Vec2{(ndcX + 1) * 0.5f * width, (ndcY + 1) * 0.5f * height};
+}
+
 }  // namespace pelko

@@ -17,6 +17,7 @@
 //   camera.gameObject().tag = "MainCamera";
 //   camera.backgroundTexture = arFrame;               // the AR camera's picture
 
+#include <optional>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -51,6 +52,9 @@ class Camera : public Behaviour {
     Vec3 direction;  // unit length
   };
   [[nodiscard]] Ray ScreenPointToRay(Vec2 screen, float width, float height) const;
+  // Where a world point shows on that screen (pixels, origin bottom-left); none when it is
+  // behind the camera.
+  [[nodiscard]] std::optional<Vec2> WorldToScreenPoint(Vec3 world, float width, float height) const;
 
   BOOST_DESCRIBE_CLASS(Camera, (),
                        (fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor,

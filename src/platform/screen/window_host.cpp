@@ -5,6 +5,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/input/simulated_gyro.h"
 #include "platform/media/texture_io.h"
 #include "platform/screen/sdl_handles.h"
 #include "platform/store/platform_info.h"
@@ -209,6 +210,38 @@ Vec2 WindowHost::ToScreen(int x, int y) const {
       {static_cast<float>(canvas_.width()), static_cast<float>(canvas_.height())});
 }
 
+namespace {
+// Five degrees a press: yaw with left/right, pitch with up/down, roll with Page Up/Down.
+bool TurnSimulatedGyro(SDL_Keycode key) {
+  Vec3 turn;
+  switch (key) {
+    case SDLK_LEFT:
+      turn = {-5, 0, 0};
+      break;
+    case SDLK_RIGHT:
+      turn = {5, 0, 0};
+      break;
+    case SDLK_UP:
+      turn = {0, 5, 0};
+      break;
+    case SDLK_DOWN:
+      turn = {0, -5, 0};
+      break;
+    case SDLK_PAGEUP:
+      turn = {0, 0, 5};
+      break;
+    case SDLK_PAGEDOWN:
+      turn = {0, 0, -5};
+      break;
+    default:
+      return false;
+  }
+  const Vec3 angles = SimulatedGyroAngles() + turn;
+  SetSimulatedGyroAngles(angles.x, angles.y, angles.z);
+  return true;
+}
+}  // namespace
+
 void WindowHost::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -244,6 +277,9 @@ void WindowHost::PumpEvents() {
         InputFeed::AddText(event.text.text);
         break;
       case SDL_KEYDOWN:
+        // Alt + arrows (and Page Up/Down for roll) turn the desktop's simulated phone.
+        if ((event.key.keysym.mod & KMOD_ALT) && TurnSimulatedGyro(event.key.keysym.sym)) break;
+        [[fallthrough]];
       case SDL_KEYUP:
         if (const KeyCode key = KeyOf(event.key.keysym.sym); key != KeyCode::None) {
           InputFeed::SetKey(key, event.type == SDL_KEYDOWN);

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/widgets/keyboard_navigation.h"
+#include "platform/widgets/pointer_raycaster.h"
 #include "platform/widgets/ui_raycaster.h"
 
 namespace pelko {
@@ -128,7 +129,7 @@ void EventSystem::ProcessMouse() {
   data.delta = fresh ? Vec2{} : position - data.position;
   data.position = position;
   data.scrollDelta = Input::mouseScrollDelta();
-  GameObject* hit = UiRaycaster::Raycast(position);
+  GameObject* hit = PointerRaycaster::RaycastAll(position);
   data.pointerCurrentRaycast = hit;
 
   ProcessPress(data, hit, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
@@ -149,7 +150,7 @@ void EventSystem::ProcessTouches() {
     data.delta = fresh || pressed ? Vec2{} : touch.position - data.position;
     data.position = touch.position;
     data.scrollDelta = {};
-    GameObject* hit = UiRaycaster::Raycast(touch.position);
+    GameObject* hit = PointerRaycaster::RaycastAll(touch.position);
     data.pointerCurrentRaycast = hit;
     ProcessPress(data, hit, pressed || fresh, released, true);
     if (!isActiveAndEnabled()) return;
