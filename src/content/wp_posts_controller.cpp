@@ -110,7 +110,8 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   }
 
   const std::string url = postsUrl + category;
-  ServiceAnswer answer = co_await service->Send(ServiceRequest::Get(url, true));
+  Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
+  const ServiceAnswer answer = co_await request;
   if (!answer.ok) {
     FailLoad(onFailGettingPostsAlertMessageContent);
   } else if (answer.body == kNoPostsAnswer) {

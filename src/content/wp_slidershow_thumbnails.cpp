@@ -7,7 +7,6 @@
 #include "content/o_slideshow.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
-#include "platform/store/record_json.h"
 #include "platform/widgets/event_system.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
@@ -118,33 +117,24 @@ Routine WPSlidershowThumbnails::FetchThumbnails() {
     Log::Error("Author strip {}: no authors address (setting site.base_url)", gameObject().name());
     co_return;
   }
-  // Plain frame loops over a held reference: the runner may go away while we wait.
-  Ref<ServiceManager> runner = ServiceManager::Instance.Get();
-  while (runner.Get() != nullptr &&
-         runner->currentServiceState != ConsultServiceState::FreeForUse) {
-    co_await NextFrame();
-  }
-  if (runner.Get() == nullptr) {
+  ServiceManager* runner = ServiceManager::Instance.Get();
+  if (runner == nullptr) {
     Log::Error("Author strip {}: no service runner, nothing loaded", gameObject().name());
     co_return;
   }
-  runner->StartService(endPoint, true);
-  while (runner.Get() != nullptr && runner->currentServiceState != ConsultServiceState::Success &&
-         runner->currentServiceState != ConsultServiceState::Fail) {
-    co_await NextFrame();
-  }
-  ServiceManager* service = runner.Get();
-  if (service == nullptr || service->currentServiceState == ConsultServiceState::Fail) co_return;
-  if (service->serviceResult == kNothingToShowAnswer) {
+  // Sent once the runner is free; the answer is this request's own.
+  Task<ServiceAnswer> request = runner->Send(ServiceRequest::Get(endPoint, true));
+  const ServiceAnswer answer = co_await request;
+  if (!answer.ok) co_return;  // the runner's pop-up has told the reader
+  if (answer.body == kNothingToShowAnswer) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     co_return;
   }
   Result<WPSlidershowThumbnailsRoot> authors =
-      FromJson<WPSlidershowThumbnailsRoot>(service->serviceResult);
+      ReadAnswer<WPSlidershowThumbnailsRoot>(answer, endPoint);
   if (!authors) {
     // An answer the records cannot hold leaves the strip as it was, like a failed request.
-    Log::Error("Author strip {}: answer of {} unreadable: {}", gameObject().name(), endPoint,
-               authors.error());
+    ShowFeedAlert("Alert", authors.error());
     co_return;
   }
   thumbnails = std::move(*authors);

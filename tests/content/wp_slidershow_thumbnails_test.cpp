@@ -182,8 +182,10 @@ TEST_F(AuthorStripTest, AnswersWithoutAuthorsKeepTheSlidesAndFireNoReady) {
   ASSERT_TRUE(RunUntilDone());
   for (const Case& c : {Case{"false", "The category doesn't have posts"},
                         Case{"[]", "Data Empty"},  // the runner's own alert
-                        Case{R"([{"id":"siete"}])", ""}}) {
+                        Case{R"([{"id":"siete"}])", std::string(kUnexpectedAnswerText)},
+                        Case{"<html>Autores</html>", std::string(kUnexpectedAnswerText)}}) {
     SCOPED_TRACE(c.body);
+    if (services->BoxOpen()) services->box->YesButton();  // the last case's alert
     services->box->alertContent->SetText("");
     SetAnswer(c.body);
     strip->LoadThumbnails();
