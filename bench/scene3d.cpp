@@ -121,8 +121,7 @@ void BM_PhysicsStep500Colliders(benchmark::State& state) {
   std::vector<Transform*> moving;
   for (int i = 0; i < 500; ++i) {
     GameObject& object = GameObject::Create("Body" + std::to_string(i));
-    object.transform().localPosition = {static_cast<float>(i % 25), 0,
-                                        static_cast<float>(i / 25)};
+    object.transform().localPosition = {static_cast<float>(i % 25), 0, static_cast<float>(i / 25)};
     if (i % 2 == 0) {
       object.AddComponent<BoxCollider>().size = {0.9f, 0.9f, 0.9f};
     } else {
@@ -142,7 +141,8 @@ void BM_PhysicsStep500Colliders(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep500Colliders)->Unit(benchmark::kMicrosecond);
 
 void BM_Load2CylinderEngineGlb(benchmark::State& state) {
-  const char* file = "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+  const char* file =
+      "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
   for (auto _ : state) {
     Result<ModelPtr> model = LoadModel(file);
     if (!model) {

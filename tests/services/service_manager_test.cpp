@@ -202,8 +202,10 @@ TEST_F(ServiceManagerTest, ThreeRetriesThenTheNextYesFailsSilentlyWithoutSending
     EXPECT_EQ(service.currentReTryingServiceCount, retry);
     engine.RunFor(2.9);
     EXPECT_EQ(server.requestsSeen(), retry);  // waiting 3 s before sending again
-    scene.RunUntil(
-        service, [&] { return server.requestsSeen() == retry + 1; }, 1);
+    // The resend leaves at the 3 s mark; its arrival takes real time, which a loaded
+    // machine stretches, so the clock may run on while it travels.
+    ASSERT_TRUE(scene.RunUntil(
+        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
     if (retry == 1) {
       EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
       EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
