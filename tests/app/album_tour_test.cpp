@@ -30,11 +30,7 @@ std::set<std::string> FilesIn(const fs::path& folder) {
 TEST(AlbumTour, PlaysHeadlessDeletingOnePhotoAndOpeningOnlyWhatTheGateLetThrough) {
   testing::TempFolder temp;
   const fs::path settings = temp.path() / "settings.toml";
-  std::ofstream(settings) << "[folders]\n"
-                          << "persistent_data = \"" << (temp.path() / "data").string() << "\"\n"
-                          << "config = \"" << (temp.path() / "config").string() << "\"\n"
-                          << "temporary = \"" << (temp.path() / "cache").string() << "\"\n"
-                          << "[store]\n"
+  std::ofstream(settings) << testing::FoldersUnder(temp.path()) << "[store]\n"
                           << "desktop_url = \"https://pelko.example/tienda\"\n";
   const fs::path out = temp.path() / "captures";
   const testing::PelkoRun run =

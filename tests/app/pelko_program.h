@@ -8,6 +8,7 @@
 //   ASSERT_EQ(run.exitCode, 0) << run.output;
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ inline PelkoRun RunPelko(const std::vector<std::string>& arguments,
   while (auto line = pelko.ReadLine(silence)) run.output += *line + "\n";
   run.exitCode = pelko.Wait();
   return run;
+}
+
+// The [folders] table of a settings file that keeps every folder the program writes under
+// `root`, so a run never touches the user's own preferences or data.
+inline std::string FoldersUnder(const std::filesystem::path& root) {
+  return "[folders]\npersistent_data = \"" + (root / "data").string() + "\"\nconfig = \"" +
+         (root / "config").string() + "\"\ntemporary = \"" + (root / "cache").string() + "\"\n";
 }
 
 }  // namespace pelko::testing

@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 TEST(VirtualWorldTour, PlaysHeadlessAndCapturesTheWorldUnderItsHeader) {
   testing::TempFolder temp;
   const fs::path settings = temp.path() / "settings.toml";
-  std::ofstream(settings) << "[folders]\n"
-                          << "persistent_data = \"" << (temp.path() / "data").string() << "\"\n"
-                          << "config = \"" << (temp.path() / "config").string() << "\"\n"
-                          << "temporary = \"" << (temp.path() / "cache").string() << "\"\n";
+  std::ofstream(settings) << testing::FoldersUnder(temp.path());
   const fs::path out = temp.path() / "captures";
   const testing::PelkoRun run =
       testing::RunPelko({"--settings", settings.string(), "--headless", "--scene",
