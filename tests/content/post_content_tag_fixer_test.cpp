@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -71,7 +72,9 @@ TEST(PostContentTagFixer, EdgeCasesOfTheFeed) {
 }
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PELKO_TESTS_DIR) + "/content/fixtures/" + name, std::ios::binary);
+  // A path, not a string sum: GCC 12 at -O2 misreads the sum as a write out of bounds.
+  std::ifstream in(std::filesystem::path(PELKO_TESTS_DIR) / "content" / "fixtures" / name,
+                   std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   EXPECT_TRUE(in.good() || in.eof()) << name;
