@@ -5,13 +5,15 @@
 //   GlBuffer vertices = GlBuffer::Make();
 //   glBindBuffer(GL_ARRAY_BUFFER, vertices.id());
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/render3d/gl_api.h"
 
 namespace pelko {
 
-template <void (*Delete)(GLuint)>
+// `Delete` frees one name; `Generate`, where the object kind has one, makes one (Make()).
+template <void (*Delete)(GLuint), auto Generate = nullptr>
 class GlName {
  public:
   GlName() = default;
@@ -28,6 +30,12 @@ class GlName {
   GlName(const GlName&) = delete;
   GlName& operator=(const GlName&) = delete;
 
+  static GlName Make() requires(!std::is_null_pointer_v<decltype(Generate)>) {
+    GLuint id = 0;
+    Generate(1, &id);
+    return GlName(id);
+  }
+
   [[nodiscard]] GLuint id() const { return id_; }
   explicit operator bool() const { return id_ != 0; }
   void Reset() {
@@ -40,68 +48,18 @@ class GlName {
 };
 
 namespace gl_delete {
-inline void Buffer(GLuint id) {
-  glDeleteBuffers(1, &id);
-}
-inline void VertexArray(GLuint id) {
-  glDeleteVertexArrays(1, &id);
-}
-inline void Texture(GLuint id) {
-  glDeleteTextures(1, &id);
-}
-inline void Framebuffer(GLuint id) {
-  glDeleteFramebuffers(1, &id);
-}
-inline void Renderbuffer(GLuint id) {
-  glDeleteRenderbuffers(1, &id);
-}
-inline void Program(GLuint id) {
-  glDeleteProgram(id);
+// GL frees names in arrays; a holder frees one.
+template <void (*DeleteMany)(GLsizei, const GLuint*)>
+void One(GLuint id) {
+  DeleteMany(1, &id);
 }
 }  // namespace gl_delete
 
-struct GlBuffer : GlName<gl_delete::Buffer> {
-  using GlName::GlName;
-  static GlBuffer Make() {
-    GLuint id = 0;
-    glGenBuffers(1, &id);
-    return GlBuffer(id);
-  }
-};
-struct GlVertexArray : GlName<gl_delete::VertexArray> {
-  using GlName::GlName;
-  static GlVertexArray Make() {
-    GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    return GlVertexArray(id);
-  }
-};
-struct GlTexture : GlName<gl_delete::Texture> {
-  using GlName::GlName;
-  static GlTexture Make() {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    return GlTexture(id);
-  }
-};
-struct GlFramebuffer : GlName<gl_delete::Framebuffer> {
-  using GlName::GlName;
-  static GlFramebuffer Make() {
-    GLuint id = 0;
-    glGenFramebuffers(1, &id);
-    return GlFramebuffer(id);
-  }
-};
-struct GlRenderbuffer : GlName<gl_delete::Renderbuffer> {
-  using GlName::GlName;
-  static GlRenderbuffer Make() {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    return GlRenderbuffer(id);
-  }
-};
-struct GlProgram : GlName<gl_delete::Program> {
-  using GlName::GlName;
-};
+using GlBuffer = GlName<gl_delete::One<glDeleteBuffers>, glGenBuffers>;
+using GlVertexArray = GlName<gl_delete::One<glDeleteVertexArrays>, glGenVertexArrays>;
+using GlTexture = GlName<gl_delete::One<glDeleteTextures>, glGenTextures>;
+using GlFramebuffer = GlName<gl_delete::One<glDeleteFramebuffers>, glGenFramebuffers>;
+using GlRenderbuffer = GlName<gl_delete::One<glDeleteRenderbuffers>, glGenRenderbuffers>;
+using GlProgram = GlName<glDeleteProgram>;
 
 }  // namespace pelko
