@@ -1,7 +1,8 @@
 // A widget screen through the renderer, the way the app draws every frame: 1080 × 1920,
 // 200 widgets — 50 labels, 20 pictures, a scroll view of 30 rows (each a panel and a label)
 // moving every frame under its clip, buttons and panels, some under a fading canvas group —
-// drawn headless; then the end-of-frame capture with its JPEG encoding.
+// drawn headless, moving and unchanged, recorded and item by item; then the end-of-frame
+// capture with its JPEG encoding.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 #include <turbojpeg.h>
@@ -121,18 +122,68 @@ struct WidgetScreen {
   }
 };
 
-void BM_WidgetFrameDraw(benchmark::State& state) {
+// Takes the framebuffer for writing before the UI is drawn, as the 3D frame does: the
+// canvas then draws each item as it is asked, compares nothing and hides nothing — the way
+// every frame was drawn before frames were recorded.
+class EachItemAtOnce : public ScreenBackdrop {
+ public:
+  [[nodiscard]] bool Active() const override { return true; }
+  bool Paint(Canvas& canvas) override {
+    benchmark::DoNotOptimize(canvas.surface());
+    return false;
+  }
+};
+
+// A frame whose list scrolls: drawn in full every time.
+void WidgetFrameDraw(benchmark::State& state, bool eachItemAtOnce) {
   WidgetScreen screen;
+  if (eachItemAtOnce) screen.display.SetBackdrop(std::make_unique<EachItemAtOnce>());
   float at = 0;
   for (auto _ : state) {
     at = at >= 1 ? 0 : at + 0.01f;
     screen.list->SetVerticalNormalizedPosition(1 - at);
     screen.display.DrawNow();
-    benchmark::DoNotOptimize(screen.display.canvas().surface());
+    benchmark::DoNotOptimize(screen.display.canvas().pixels());
   }
   state.counters["widgets"] = screen.widgets;
+  state.counters["hidden/frame"] = static_cast<double>(screen.display.canvas().hiddenItems()) /
+                                   static_cast<double>(state.iterations());
+}
+void BM_WidgetFrameDraw(benchmark::State& state) {
+  WidgetFrameDraw(state, false);
 }
 BENCHMARK(BM_WidgetFrameDraw)->Unit(benchmark::kMillisecond);
+void BM_WidgetFrameDrawEachItemAtOnce(benchmark::State& state) {
+  WidgetFrameDraw(state, true);
+}
+BENCHMARK(BM_WidgetFrameDrawEachItemAtOnce)->Unit(benchmark::kMillisecond);
+
+// Nothing moves: the frame is walked and compared, and nothing is drawn or uploaded.
+void BM_WidgetFrameUnchanged(benchmark::State& state) {
+  WidgetScreen screen;
+  screen.display.DrawNow();
+  const std::uint64_t before = screen.display.canvas().unchangedFrames();
+  for (auto _ : state) {
+    screen.display.DrawNow();
+    benchmark::DoNotOptimize(screen.display.canvas().pixels());
+  }
+  if (screen.display.canvas().unchangedFrames() - before !=
+      static_cast<std::uint64_t>(state.iterations())) {
+    state.SkipWithError("a frame was drawn");
+  }
+}
+BENCHMARK(BM_WidgetFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The same unchanged frame the way it was drawn before: every item, every frame.
+void BM_WidgetFrameUnchangedEachItemAtOnce(benchmark::State& state) {
+  WidgetScreen screen;
+  screen.display.SetBackdrop(std::make_unique<EachItemAtOnce>());
+  for (auto _ : state) {
+    screen.display.DrawNow();
+    benchmark::DoNotOptimize(screen.display.canvas().pixels());
+  }
+}
+BENCHMARK(BM_WidgetFrameUnchangedEachItemAtOnce)->Unit(benchmark::kMicrosecond);
 
 // The whole frame: updates, the layout pass and the draw.
 void BM_WidgetFrameStep(benchmark::State& state) {
@@ -142,7 +193,7 @@ void BM_WidgetFrameStep(benchmark::State& state) {
     at = at >= 1 ? 0 : at + 0.01f;
     screen.list->SetVerticalNormalizedPosition(1 - at);
     screen.engine.Step(Engine::kDefaultStep);
-    benchmark::DoNotOptimize(screen.display.canvas().surface());
+    benchmark::DoNotOptimize(screen.display.canvas().pixels());
   }
 }
 BENCHMARK(BM_WidgetFrameStep)->Unit(benchmark::kMillisecond);

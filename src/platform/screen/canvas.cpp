@@ -151,12 +151,26 @@ Canvas::~Canvas() {
   sdl_->white.reset();
 }
 
-SDL_Renderer* Canvas::renderer() const {
+SDL_Renderer* Canvas::sdlRenderer() const {
   return sdl_->renderer.get();
 }
 
+SDL_Renderer* Canvas::renderer() {
+  GiveUpComparing();
+  ++contentVersion_;
+  return sdlRenderer();
+}
+
 SDL_Surface* Canvas::surface() {
-  SDL_RenderFlush(renderer());
+  GiveUpComparing();
+  ++contentVersion_;
+  SDL_RenderFlush(sdlRenderer());
+  return sdl_->surface.get();
+}
+
+const SDL_Surface* Canvas::pixels() {
+  Flush();
+  SDL_RenderFlush(sdlRenderer());
   return sdl_->surface.get();
 }
 
@@ -165,6 +179,7 @@ std::size_t Canvas::cachedTextureCount() const {
 }
 
 void Canvas::BeginFrame() {
+  FinishFrame();
   ++frame_;
   clips_.clear();
   opacities_.assign(1, 1.0f);
@@ -172,18 +187,130 @@ void Canvas::BeginFrame() {
   std::erase_if(sdl_->textures, [&](const auto& entry) {
     return entry.second.owner.expired() || entry.second.lastUsed + kEvictAfterFrames < frame_;
   });
+  recorded_.clear();
+  inFrame_ = comparing_ = deferring_ = true;
+}
+
+void Canvas::FinishFrame() {
+  if (!inFrame_) return;
+  inFrame_ = false;
+  if (deferring_) {
+    deferring_ = false;
+    if (shownValid_ && recorded_ == shown_) {
+      ++unchangedFrames_;
+      recorded_.clear();
+      comparing_ = false;
+      return;
+    }
+    DrawRecorded();
+  }
+  shownValid_ = comparing_;
+  comparing_ = false;
+  shown_.swap(recorded_);
+  recorded_.clear();
+  if (!shownValid_) shown_.clear();
+  for (CanvasCommand& command : shown_) command.LetGoOfTexture();
+}
+
+void Canvas::Record(CanvasCommand command) {
+  if (!deferring_ || command.IsStackChange()) Execute(command);
+  if (comparing_) recorded_.push_back(std::move(command));
+}
+
+void Canvas::Flush() {
+  if (!deferring_) return;
+  deferring_ = false;
+  DrawRecorded();
+}
+
+void Canvas::GiveUpComparing() {
+  Flush();
+  comparing_ = false;
+  shownValid_ = false;
+  recorded_.clear();
+  shown_.clear();
+}
+
+void Canvas::DrawRecorded() {
+  const std::vector<bool> hidden = HiddenUnderOpaque(recorded_);
+  // The stacks are built again as the list goes; they end as the recording left them.
+  clips_.clear();
+  opacities_.assign(1, 1.0f);
+  ApplyClip();
+  for (std::size_t i = 0; i < recorded_.size(); ++i) {
+    if (hidden[i]) {
+      ++hiddenItems_;
+      continue;
+    }
+    Execute(recorded_[i]);
+  }
+}
+
+void Canvas::Execute(const CanvasCommand& command) {
+  if (!command.IsStackChange()) ++contentVersion_;
+  switch (command.op) {
+    case CanvasOp::Clear:
+      SDL_SetRenderDrawBlendMode(sdlRenderer(), SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdlRenderer(), Channel(command.color.r), Channel(command.color.g),
+                             Channel(command.color.b), Channel(command.color.a));
+      SDL_RenderClear(sdlRenderer());
+      break;
+    case CanvasOp::Fill:
+      FillRectUnclipped(command.quad.rect, command.color);
+      break;
+    case CanvasOp::FillTurned:
+      PaintNative(WhiteTexture(), nullptr, command.quad, command.color);
+      break;
+    case CanvasOp::FillRounded:
+      PaintRoundedRect(command.quad.rect, command.radius, command.color);
+      break;
+    case CanvasOp::Border:
+      PaintBorder(command.quad.rect, command.amount, command.color, command.radius);
+      break;
+    case CanvasOp::Picture:
+      PaintTexture(command);
+      break;
+    case CanvasOp::Glyphs:
+      PaintMask(*command.mask, static_cast<int>(command.quad.rect.x),
+                static_cast<int>(command.quad.rect.y), command.color);
+      break;
+    case CanvasOp::PushClip:
+      PushClipNow(command.quad.rect);
+      break;
+    case CanvasOp::PopClip:
+      PopClipNow();
+      break;
+    case CanvasOp::PushOpacity:
+      opacities_.push_back(opacities_.back() * std::clamp(command.amount, 0.0f, 1.0f));
+      break;
+    case CanvasOp::PopOpacity:
+      if (opacities_.size() > 1) opacities_.pop_back();
+      break;
+  }
+}
+
+PixelBox Canvas::InClip(const Edges& box) const {
+  const Edges& c = sdl_->clip;
+  return {std::max(box.x0, c.x0), std::max(box.y0, c.y0), std::min(box.x1, c.x1),
+          std::min(box.y1, c.y1)};
 }
 
 void Canvas::Clear(Color color) {
-  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b),
-                         Channel(color.a));
-  SDL_RenderClear(renderer());
+  const Edges whole{0, 0, width_, height_};
+  Record({.op = CanvasOp::Clear, .color = color, .paints = whole, .covers = whole});
 }
 
 void Canvas::FillRect(const Rect& rect, Color color) {
   if (Culled(Quad{.rect = rect})) return;
-  FillRectUnclipped(rect, color);
+  const Edges edges = EdgesOf(rect);
+  const float alpha = color.a * opacity();
+  if (edges.Empty() || alpha <= 0) return;
+  const Edges paints = InClip(edges);
+  Record({.op = CanvasOp::Fill,
+          .quad = {.rect = rect},
+          .color = color,
+          .paints = paints,
+          .covers = alpha >= 1 ? paints : Edges{}});
 }
 
 void Canvas::FillRectUnclipped(const Rect& rect, Color color) {
@@ -194,15 +321,19 @@ void Canvas::FillRectUnclipped(const Rect& rect, Color color) {
     BlendFill(Target(), sdl_->clip, edges, Rgb(color), Channel(alpha));
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer(), Channel(color.r), Channel(color.g), Channel(color.b), 255);
+  SDL_SetRenderDrawBlendMode(sdlRenderer(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdlRenderer(), Channel(color.r), Channel(color.g), Channel(color.b), 255);
   const SDL_Rect target = SdlRect(edges);
-  SDL_RenderFillRect(renderer(), &target);
+  SDL_RenderFillRect(sdlRenderer(), &target);
 }
 
 void Canvas::FillRect(const Quad& quad, Color color) {
   if (quad.rotation == 0) return FillRect(quad.rect, color);
-  DrawNative(WhiteTexture(), nullptr, quad, color);
+  if (color.a * opacity() <= 0 || Culled(quad)) return;
+  Record({.op = CanvasOp::FillTurned,
+          .quad = quad,
+          .color = color,
+          .paints = InClip(EdgesOf(BoundsOf(quad)))});
 }
 
 void Canvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
@@ -211,6 +342,17 @@ void Canvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
       std::min({static_cast<int>(std::lround(radius)), (e.x1 - e.x0) / 2, (e.y1 - e.y0) / 2});
   if (r < 1) return FillRect(rect, color);
   if (Culled(Quad{.rect = rect})) return;
+  Record({.op = CanvasOp::FillRounded,
+          .quad = {.rect = rect},
+          .color = color,
+          .radius = radius,
+          .paints = InClip(e)});
+}
+
+void Canvas::PaintRoundedRect(const Rect& rect, float radius, Color color) {
+  const Edges e = EdgesOf(rect);
+  const int r =
+      std::min({static_cast<int>(std::lround(radius)), (e.x1 - e.x0) / 2, (e.y1 - e.y0) / 2});
   // Seven pieces that do not overlap, so a translucent colour blends once everywhere.
   FillRectUnclipped(RectOf({e.x0 + r, e.y0, e.x1 - r, e.y1}), color);
   FillRectUnclipped(RectOf({e.x0, e.y0 + r, e.x0 + r, e.y1 - r}), color);
@@ -220,28 +362,57 @@ void Canvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
 
 void Canvas::DrawCorners(const Edges& e, int r, int thickness, Color color) {
   const auto& masks = CornerMasks(r, thickness);
-  DrawMask(masks[0], e.x0, e.y0, color);
-  DrawMask(masks[1], e.x1 - r, e.y0, color);
-  DrawMask(masks[2], e.x0, e.y1 - r, color);
-  DrawMask(masks[3], e.x1 - r, e.y1 - r, color);
+  PaintMask(masks[0], e.x0, e.y0, color);
+  PaintMask(masks[1], e.x1 - r, e.y0, color);
+  PaintMask(masks[2], e.x0, e.y1 - r, color);
+  PaintMask(masks[3], e.x1 - r, e.y1 - r, color);
 }
 
 void Canvas::DrawMask(const AlphaMask& mask, int x, int y, Color color) {
+  GiveUpComparing();
+  ++contentVersion_;
+  PaintMask(mask, x, y, color);
+}
+
+void Canvas::DrawCachedMask(const AlphaMask& mask, std::uint64_t id, int x, int y, Color color) {
+  if (color.a * opacity() <= 0 || sdl_->clip.Empty()) return;
+  const Edges paints = InClip({x, y, x + mask.width, y + mask.height});
+  if (paints.Empty()) return;
+  Record({.op = CanvasOp::Glyphs,
+          .quad = {.rect = {static_cast<float>(x), static_cast<float>(y), 0, 0}},
+          .color = color,
+          .version = id,
+          .mask = &mask,
+          .paints = paints});
+}
+
+void Canvas::PaintMask(const AlphaMask& mask, int x, int y, Color color) {
   const float alpha = color.a * opacity();
   if (alpha <= 0 || sdl_->clip.Empty()) return;
   BlendMask(Target(), sdl_->clip, x, y, mask, Rgb(color), Channel(alpha));
 }
 
 PixelTarget Canvas::Target() {
-  SDL_Surface* target = surface();
+  SDL_RenderFlush(sdlRenderer());
+  SDL_Surface* target = sdl_->surface.get();
   return {static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
 }
 
 void Canvas::DrawBorder(const Rect& rect, float thickness, Color color, float radius) {
   const Edges e = EdgesOf(rect);
+  if (e.Empty() || Culled(Quad{.rect = rect})) return;
+  Record({.op = CanvasOp::Border,
+          .quad = {.rect = rect},
+          .color = color,
+          .radius = radius,
+          .amount = thickness,
+          .paints = InClip(e)});
+}
+
+void Canvas::PaintBorder(const Rect& rect, float thickness, Color color, float radius) {
+  const Edges e = EdgesOf(rect);
   const int w = e.x1 - e.x0;
   const int h = e.y1 - e.y0;
-  if (w <= 0 || h <= 0 || Culled(Quad{.rect = rect})) return;
   const int t = std::clamp(static_cast<int>(std::lround(thickness)), 1, std::min(w, h) / 2 + 1);
   int r = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
   if (r > 0) r = std::max(r, std::min(t, std::min(w, h) / 2));
@@ -259,23 +430,47 @@ void Canvas::DrawTexture(const TexturePtr& texture, const Quad& destination, Col
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
   const float alpha = tint.a * opacity();
   if (alpha <= 0 || Culled(destination)) return;
-  CachedTexture& entry = Upload(texture);
+  // Converted now: the cache entry stays fresh on frames that are not drawn, and whether the
+  // picture is opaque decides what it hides.
+  const CachedTexture& entry = Upload(texture);
   const Edges whole{0, 0, entry.width, entry.height};
   Edges from = source ? EdgesOf(*source) : whole;
   from = {std::max(from.x0, 0), std::max(from.y0, 0), std::min(from.x1, entry.width),
           std::min(from.y1, entry.height)};
   const Edges to = EdgesOf(destination.rect);
   if (from.Empty() || to.Empty()) return;
+  const bool plain = destination.rotation == 0 && destination.flip == Flip::None;
+  Record({.op = CanvasOp::Picture,
+          .quad = destination,
+          .color = tint,
+          .source = source ? *source : Rect{},
+          .hasSource = source != nullptr,
+          .texture = texture,
+          .seen = texture,
+          .version = texture->version(),
+          .paints = InClip(EdgesOf(BoundsOf(destination))),
+          .covers = plain && entry.opaque && alpha >= 1 ? InClip(to) : Edges{}});
+}
+
+void Canvas::PaintTexture(const CanvasCommand& command) {
+  const Quad& destination = command.quad;
+  CachedTexture& entry = Upload(command.texture);
+  const Edges whole{0, 0, entry.width, entry.height};
+  Edges from = command.hasSource ? EdgesOf(command.source) : whole;
+  from = {std::max(from.x0, 0), std::max(from.y0, 0), std::min(from.x1, entry.width),
+          std::min(from.y1, entry.height)};
+  const Edges to = EdgesOf(destination.rect);
   if (destination.rotation != 0 || destination.flip != Flip::None) {
     const Rect fromRect = RectOf(from);
-    DrawNative(NativeTexture(entry), &fromRect, destination, tint);
+    PaintNative(NativeTexture(entry), &fromRect, destination, command.color);
     return;
   }
   PixelImage image{entry.argb.data() + static_cast<std::ptrdiff_t>(from.y0) * entry.width + from.x0,
                    entry.width, from.x1 - from.x0, from.y1 - from.y0, entry.opaque};
   if (image.width != to.x1 - to.x0 || image.height != to.y1 - to.y0)
     image = Scaled(entry, from, to.x1 - to.x0, to.y1 - to.y0);
-  BlendImage(Target(), sdl_->clip, to.x0, to.y0, image, Rgb(tint), Channel(alpha));
+  const float alpha = command.color.a * opacity();
+  BlendImage(Target(), sdl_->clip, to.x0, to.y0, image, Rgb(command.color), Channel(alpha));
 }
 
 void Canvas::DrawSprite(const Sprite& sprite, const Quad& destination, Color tint) {
@@ -311,6 +506,13 @@ void Canvas::DrawSlicedSprite(const Sprite& sprite, const Rect& destination, Col
 
 void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination,
                         Color tint) {
+  GiveUpComparing();
+  ++contentVersion_;
+  PaintNative(texture, source, destination, tint);
+}
+
+void Canvas::PaintNative(SDL_Texture* texture, const Rect* source, const Quad& destination,
+                         Color tint) {
   const float alpha = tint.a * opacity();
   if (!texture || alpha <= 0 || Culled(destination)) return;
   const Edges target = EdgesOf(destination.rect);
@@ -325,13 +527,13 @@ void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& de
   }
   const SDL_Rect to = SdlRect(target);
   if (destination.rotation == 0 && destination.flip == Flip::None) {
-    SDL_RenderCopy(renderer(), texture, source ? &from : nullptr, &to);
+    SDL_RenderCopy(sdlRenderer(), texture, source ? &from : nullptr, &to);
     return;
   }
   const SDL_FRect toF{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
                       static_cast<float>(to.h)};
   const SDL_FPoint centre{destination.pivot.x * toF.w, destination.pivot.y * toF.h};
-  SDL_RenderCopyExF(renderer(), texture, source ? &from : nullptr, &toF, destination.rotation,
+  SDL_RenderCopyExF(sdlRenderer(), texture, source ? &from : nullptr, &toF, destination.rotation,
                     &centre, static_cast<SDL_RendererFlip>(destination.flip));
 }
 
@@ -360,7 +562,7 @@ CachedTexture& Canvas::Upload(const TexturePtr& texture) {
 
 SDL_Texture* Canvas::NativeTexture(CachedTexture& entry) {
   if (entry.texture) return entry.texture.get();
-  entry.texture.reset(SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
+  entry.texture.reset(SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STATIC, entry.width, entry.height));
   if (!entry.texture) return nullptr;
   SDL_UpdateTexture(entry.texture.get(), nullptr, entry.argb.data(), entry.width * 4);
@@ -400,7 +602,7 @@ PixelImage Canvas::Scaled(CachedTexture& entry, const Edges& from, int width, in
 SDL_Texture* Canvas::WhiteTexture() {
   if (!sdl_->white) {
     sdl_->white.reset(
-        SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
+        SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
     const Uint32 white = 0xFFFFFFFFu;
     SDL_UpdateTexture(sdl_->white.get(), nullptr, &white, 4);
     SDL_SetTextureBlendMode(sdl_->white.get(), SDL_BLENDMODE_BLEND);
@@ -447,6 +649,14 @@ const std::array<AlphaMask, 4>& Canvas::CornerMasks(int radius, int thickness) {
 }
 
 void Canvas::PushClip(const Rect& rect) {
+  Record({.op = CanvasOp::PushClip, .quad = {.rect = rect}});
+}
+
+void Canvas::PopClip() {
+  Record({.op = CanvasOp::PopClip});
+}
+
+void Canvas::PushClipNow(const Rect& rect) {
   const Edges below = clips_.empty() ? Edges{0, 0, width_, height_} : EdgesOf(clips_.back());
   const Edges asked = EdgesOf(rect);
   const Edges both{std::max(below.x0, asked.x0), std::max(below.y0, asked.y0),
@@ -456,7 +666,7 @@ void Canvas::PushClip(const Rect& rect) {
   ApplyClip();
 }
 
-void Canvas::PopClip() {
+void Canvas::PopClipNow() {
   if (!clips_.empty()) clips_.pop_back();
   ApplyClip();
 }
@@ -470,11 +680,11 @@ void Canvas::ApplyClip() {
   sdl_->clipped = !clips_.empty();
   sdl_->clip = sdl_->clipped ? EdgesOf(clips_.back()) : Edges{0, 0, width_, height_};
   if (!sdl_->clipped || sdl_->clip.Empty()) {
-    SDL_RenderSetClipRect(renderer(), nullptr);  // an empty clip draws nothing: Culled says so
+    SDL_RenderSetClipRect(sdlRenderer(), nullptr);  // an empty clip draws nothing: Culled says so
     return;
   }
   const SDL_Rect rect = SdlRect(sdl_->clip);
-  SDL_RenderSetClipRect(renderer(), &rect);
+  SDL_RenderSetClipRect(sdlRenderer(), &rect);
 }
 
 bool Canvas::Culled(const Quad& quad) const {
@@ -483,23 +693,24 @@ bool Canvas::Culled(const Quad& quad) const {
 }
 
 void Canvas::PushOpacity(float value) {
-  opacities_.push_back(opacities_.back() * std::clamp(value, 0.0f, 1.0f));
+  Record({.op = CanvasOp::PushOpacity, .amount = value});
 }
 
 void Canvas::PopOpacity() {
-  if (opacities_.size() > 1) opacities_.pop_back();
+  Record({.op = CanvasOp::PopOpacity});
 }
 
 TexturePtr Canvas::Capture() {
+  Flush();
   auto shot = std::make_shared<Texture>(width_, height_, PixelFormat::RGB24);
   shot->name = "Screenshot";
-  SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels().data(),
+  SDL_RenderReadPixels(sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels().data(),
                        static_cast<int>(shot->stride()));
   return shot;
 }
 
 Color Canvas::PixelAt(int x, int y) {
-  SDL_Surface* target = surface();
+  const SDL_Surface* target = pixels();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 1};
   const auto* row = static_cast<const std::uint8_t*>(target->pixels) +
                     static_cast<std::ptrdiff_t>(y) * target->pitch;

@@ -20,6 +20,13 @@
 // or flipped items go through SDL's renderer. The canvas owns its SDL objects; it is used
 // on the frame-loop thread only.
 //
+// Between BeginFrame and FinishFrame the calls are recorded (canvas_commands.h) and drawn at
+// the end: when the frame asks for exactly what the framebuffer already shows, nothing is
+// drawn, and items covered by later opaque ones are skipped. Reading the pixels (Capture,
+// PixelAt, pixels()) draws what is pending first. Whoever writes the pixels or uses the SDL
+// renderer directly (surface(), renderer(), DrawNative, DrawMask) gets the pending items
+// drawn first, and the next frame is drawn in full: the canvas cannot tell what changed.
+//
 //   Canvas canvas;                                   // 1080 × 1920
 //   canvas.BeginFrame();
 //   canvas.Clear({1, 1, 1, 1});
@@ -27,6 +34,7 @@
 //   canvas.PushClip({0, 160, 1080, 1600});
 //   canvas.DrawSprite(*photo, {.rect = {40, 200, 1000, 600}}, {1, 1, 1, 1});
 //   canvas.PopClip();
+//   canvas.FinishFrame();                            // drawn unless it is the last frame
 //   TexturePtr shot = canvas.Capture();              // RGB24, rows top to bottom
 
 #include <array>
@@ -36,6 +44,7 @@
 
 #include "platform/media/texture.h"
 #include "platform/screen/blend.h"
+#include "platform/screen/canvas_commands.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -44,16 +53,6 @@ struct SDL_Texture;
 namespace pelko {
 
 struct CachedTexture;
-
-enum class Flip : std::uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
-
-// Where an item goes: a rectangle, then turned about a pivot inside it.
-struct Quad {
-  Rect rect;               // before rotation; top-left corner, width, height
-  float rotation = 0;      // degrees, clockwise on screen
-  Vec2 pivot{0.5f, 0.5f};  // in the rectangle, normalised from its top-left corner
-  Flip flip = Flip::None;
-};
 
 // The largest rectangle of the source's aspect that fits in `box`, centred.
 [[nodiscard]] Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight);
@@ -80,9 +79,18 @@ class Canvas {
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
 
-  // Starts a frame: resets the clip and opacity stacks and drops stale cached textures.
+  // Starts a frame: finishes the last one, resets the clip and opacity stacks, drops stale
+  // cached textures and records from here on.
   void BeginFrame();
+  // Draws what the frame recorded, unless the framebuffer already shows exactly that.
+  void FinishFrame();
   [[nodiscard]] std::uint64_t frame() const { return frame_; }
+  // Frames that FinishFrame found unchanged and did not draw.
+  [[nodiscard]] std::uint64_t unchangedFrames() const { return unchangedFrames_; }
+  // Changes whenever the pixels may have: a window need not upload them again otherwise.
+  [[nodiscard]] std::uint64_t contentVersion() const { return contentVersion_; }
+  // Items left out because a later opaque item covered them, since creation.
+  [[nodiscard]] std::uint64_t hiddenItems() const { return hiddenItems_; }
 
   // Replaces every pixel, ignoring clip and opacity.
   void Clear(Color color);
@@ -121,19 +129,47 @@ class Canvas {
   [[nodiscard]] std::size_t cachedTextureCount() const;
   [[nodiscard]] std::uint64_t uploadCount() const { return uploads_; }
 
-  // For the rest of the screen layer (text, the window host).
-  [[nodiscard]] SDL_Renderer* renderer() const;
-  // Flushes pending drawing first, so the pixels are current.
+  // For drawing with SDL directly; pending items are drawn first and the frame is not
+  // compared (see above).
+  [[nodiscard]] SDL_Renderer* renderer();
+  // The pixels for writing: pending items are drawn first and the frame is not compared.
   [[nodiscard]] SDL_Surface* surface();
-  // Draws an SDL texture made on renderer(); tint and opacity are applied.
+  // The pixels for reading (a window showing them), current.
+  [[nodiscard]] const SDL_Surface* pixels();
+  // Draws an SDL texture made on renderer(); tint and opacity are applied. The texture may
+  // change at any time, so this draws at once and the frame is not compared.
   void DrawNative(SDL_Texture* texture, const Rect* source, const Quad& destination, Color tint);
-  // Coverage (glyphs, shapes) in one colour, at whole pixels, unscaled.
+  // Coverage (glyphs, shapes) in one colour, at whole pixels, unscaled; drawn at once, the
+  // frame is not compared.
   void DrawMask(const AlphaMask& mask, int x, int y, Color color);
+  // The same for a mask a cache keeps unchanged at least until the next BeginFrame, named by
+  // an `id` no other mask ever had: recorded like the other items.
+  void DrawCachedMask(const AlphaMask& mask, std::uint64_t id, int x, int y, Color color);
   // 1 × 1 white, for drawing turned solid panels with DrawNative; owned by the canvas.
   [[nodiscard]] SDL_Texture* WhiteTexture();
 
  private:
   struct Sdl;
+
+  // Recording: appended to the frame's list (when the frame is compared) and drawn now
+  // unless the frame is still deferred.
+  void Record(CanvasCommand command);
+  void Execute(const CanvasCommand& command);
+  // Draws the deferred list; the frame is drawn as it goes from here on.
+  void Flush();
+  // Flush, and give up comparing this frame and the next.
+  void GiveUpComparing();
+  void DrawRecorded();
+  void PaintFill(const Quad& quad, Color color);
+  void PaintRoundedRect(const Rect& rect, float radius, Color color);
+  void PaintBorder(const Rect& rect, float thickness, Color color, float radius);
+  void PaintTexture(const CanvasCommand& command);
+  void PaintNative(SDL_Texture* texture, const Rect* source, const Quad& destination, Color tint);
+  void PaintMask(const AlphaMask& mask, int x, int y, Color color);
+  void PushClipNow(const Rect& rect);
+  void PopClipNow();
+  [[nodiscard]] PixelBox InClip(const PixelBox& box) const;
+  [[nodiscard]] SDL_Renderer* sdlRenderer() const;
 
   CachedTexture& Upload(const TexturePtr& texture);
   SDL_Texture* NativeTexture(CachedTexture& entry);
@@ -153,6 +189,15 @@ class Canvas {
   std::vector<float> opacities_{1.0f};
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
+  std::uint64_t unchangedFrames_ = 0;
+  std::uint64_t contentVersion_ = 0;
+  std::uint64_t hiddenItems_ = 0;
+  std::vector<CanvasCommand> recorded_;  // this frame's, while it is compared
+  std::vector<CanvasCommand> shown_;     // what the framebuffer shows, when shownValid_
+  bool inFrame_ = false;
+  bool comparing_ = false;  // this frame's list is complete so far
+  bool deferring_ = false;  // nothing of this frame drawn yet
+  bool shownValid_ = false;
 };
 
 }  // namespace pelko

@@ -1,14 +1,28 @@
 #include "platform/screen/text_renderer.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/screen/sdl_handles.h"
 
 namespace pelko {
 
+namespace {
+// Masks are named to the canvas by an id no other mask had, in any renderer.
+std::uint64_t NextMaskId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+}  // namespace
+
 struct TextRenderer::Piece {
   AlphaMask mask;
   bool rendered = false;
+  std::uint64_t id = 0;
   std::uint64_t lastUsed = 0;
 };
 
@@ -38,15 +52,23 @@ Color TextRenderer::PieceColor(const RunStyle& style, Color label) {
 }
 
 void TextRenderer::Draw(const std::vector<PlacedPiece>& placed, Color labelColor) {
+  const Rect clip = canvas_.clip();
   for (const auto& each : placed) {
+    // A piece out of the clip is never rendered: a long text shows a screenful of its lines.
+    // Glyphs may reach past the measured box by a little (italics, accents); a line's
+    // height of margin keeps them.
+    const float margin = each.rect.height;
+    const Rect reach{each.rect.x - margin, each.rect.y - margin, each.rect.width + 2 * margin,
+                     each.rect.height + 2 * margin};
+    if (!Overlaps(reach, clip)) continue;
     if (each.piece->text.find_first_not_of(" \t") == std::string::npos) continue;
     const Color color = PieceColor(each.piece->style, labelColor);
     if (color.a <= 0) continue;
     const Piece* rendered = Rendered(*each.piece);
     if (!rendered) continue;
     // At whole pixels and the rendered size: scaling glyphs by a pixel would blur them.
-    canvas_.DrawMask(rendered->mask, static_cast<int>(std::lround(each.rect.x)),
-                     static_cast<int>(std::lround(each.rect.y)), color);
+    canvas_.DrawCachedMask(rendered->mask, rendered->id, static_cast<int>(std::lround(each.rect.x)),
+                           static_cast<int>(std::lround(each.rect.y)), color);
   }
 }
 
@@ -84,6 +106,7 @@ const TextRenderer::Piece* TextRenderer::Rendered(const TextPiece& piece) {
   }
   SDL_UnlockSurface(argb.get());
   slot.rendered = true;
+  slot.id = NextMaskId();
   ++renders_;
   return &slot;
 }

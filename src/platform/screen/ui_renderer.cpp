@@ -199,13 +199,14 @@ void UiRenderer::Draw(Engine& engine) {
   visibleTexts_.clear();
   clippers_.clear();
   openLists_.clear();
-  UiSystem* system = UiSystem::Find(engine);
-  if (!system) return;
-  for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
-    WalkUiTree(
-        root->gameObject(), [this](GameObject& object) { return Enter(object); },
-        [this](GameObject& object) { Exit(object); });
+  if (UiSystem* system = UiSystem::Find(engine)) {
+    for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
+      WalkUiTree(
+          root->gameObject(), [this](GameObject& object) { return Enter(object); },
+          [this](GameObject& object) { Exit(object); });
+    }
   }
+  canvas_.FinishFrame();
 }
 
 bool UiRenderer::Enter(GameObject& object) {

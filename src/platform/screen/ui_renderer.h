@@ -64,7 +64,8 @@ class UiRenderer {
   Color background{0, 0, 0, 1};
   ScreenBackdrop* backdrop = nullptr;
 
-  // Starts a canvas frame, clears it and draws every root canvas of the engine.
+  // Starts a canvas frame, clears it and draws every root canvas of the engine (the canvas
+  // draws nothing when that is what the framebuffer already shows).
   void Draw(Engine& engine);
   [[nodiscard]] const std::vector<VisibleText>& visibleTexts() const { return visibleTexts_; }
   [[nodiscard]] Canvas& canvas() { return canvas_; }

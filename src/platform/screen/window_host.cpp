@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
@@ -115,6 +116,8 @@ struct WindowHost::Sdl {
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   SdlRenderer renderer;
   SdlTexture texture;
+  // The canvas content the texture holds: an unchanged frame is not uploaded again.
+  std::optional<std::uint64_t> uploaded;
   ~Sdl() {
     texture.reset();
     renderer.reset();
@@ -292,9 +295,12 @@ void WindowHost::PumpEvents() {
 }
 
 void WindowHost::Present() {
-  SDL_Surface* surface = canvas_.surface();
+  const SDL_Surface* surface = canvas_.pixels();
   SDL_Renderer* renderer = sdl_->renderer.get();
-  SDL_UpdateTexture(sdl_->texture.get(), nullptr, surface->pixels, surface->pitch);
+  if (sdl_->uploaded != canvas_.contentVersion()) {
+    SDL_UpdateTexture(sdl_->texture.get(), nullptr, surface->pixels, surface->pitch);
+    sdl_->uploaded = canvas_.contentVersion();
+  }
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
