@@ -37,15 +37,18 @@ void OSlideshow::OnEnable() {
   }
   ResetPositionAndSizeOnEnable();
   CheckIfImagesNeedLoadOnEnable();
+  WatchPictureBudget();
 }
 
 void OSlideshow::OnDisable() {
   StopLoadImagesDynamicallyFromUrl();
+  StopWatchingPictureBudget();
 }
 
 void OSlideshow::Update() {
   AutoSlide();
   Controls_Update();
+  LoadDroppedPicturesNearby();
 }
 
 int OSlideshow::ChildCount() const {

@@ -10,7 +10,8 @@
 // The implementation is split along these seams: o_slideshow.cpp (life, building and
 // refreshing), o_slideshow_moves.cpp (moves, depth, controls), o_slideshow_loop.cpp (the
 // endless loop), o_slideshow_sources.cpp (album and web images), o_slideshow_actions.cpp
-// (delete, share, social links).
+// (delete, share, social links), o_slideshow_memory.cpp (pictures given back to a full
+// decoded-picture budget).
 //
 //   slideshow.newImagePrefab = &slideTemplate;       // hidden, maybe with an OSlideshowItem
 //   slideshow.AddImagesAndUpdate(images, true, true);  // one slide per image, `path`s fetched
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accounts/current_image_sharer.h"
@@ -124,6 +126,8 @@ class OSlideshow : public Behaviour, public CurrentImageSharer {
   std::vector<OSliderSocialLinks> socialLinksList;
   std::string shareContent;
 
+  ~OSlideshow() override;
+
   // Building and refreshing.
   void AddImagesAndUpdate(std::vector<ImageFile> images, bool resizeFromParent,
                           bool loadDynamicallyFromUrl);
@@ -206,6 +210,11 @@ class OSlideshow : public Behaviour, public CurrentImageSharer {
   [[nodiscard]] int ChildCount() const;
   [[nodiscard]] GameObject* Slide(int index) const;
   [[nodiscard]] ImageFile* CurrentImage();
+  // While enabled, a full decoded-picture budget may take the pictures of far slides.
+  void WatchPictureBudget();
+  void StopWatchingPictureBudget();
+  void DropFarPictures();
+  void LoadDroppedPicturesNearby();
 
   RoutineHandle updating_;
   RoutineHandle moving_;
@@ -218,6 +227,9 @@ class OSlideshow : public Behaviour, public CurrentImageSharer {
   std::unique_ptr<HttpClient> downloads_;
   std::optional<HttpRequestId> download_;
   std::optional<DownloadResult> downloaded_;
+  int budgetEvictor_ = 0;
+  std::thread::id frameThread_;
+  bool picturesDropped_ = false;
 };
 
 }  // namespace pelko

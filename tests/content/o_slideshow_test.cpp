@@ -16,6 +16,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/media/decoded_texture_budget.h"
 #include "platform/media/image_codec.h"
 #include "platform/native/share_sheet.h"
 #include "platform/native/url_opener.h"
@@ -570,6 +571,39 @@ TEST_F(AlbumSlideshowTest, DeletingOneOfSeveralReloadsTheAlbumAtTheFirstSlide) {
   EXPECT_EQ(SlideNames(), (std::vector<std::string>{"c.jpg", "a.jpg"}));
   EXPECT_EQ(slideshow->currentSlide, 0);
   EXPECT_FLOAT_EQ(StripX(), 0);
+}
+
+// A full decoded-picture budget takes the pictures of slides away from the one in view
+// before it refuses a decode; they are read again from their files when the reader nears.
+TEST_F(AlbumSlideshowTest, AFullPictureBudgetTakesFarSlidesPicturesUntilTheReaderComesNear) {
+  testing::WriteInCreationOrder(album, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"});
+  ShowAlbum();
+  ASSERT_EQ(slideshow->maxSlides, 6);
+  struct BudgetBack {
+    ~BudgetBack() { DecodedTextureBudget::SetLimit(DecodedTextureBudget::kDefaultLimitBytes); }
+  } budgetBack;
+  // Room for nothing more: a 5 × 5 picture fits only once far pictures are given back.
+  DecodedTextureBudget::SetLimit(DecodedTextureBudget::InUse());
+  const auto pictureOf = [&](int slide) {
+    return strip.Child(static_cast<std::size_t>(slide)).GetComponent<RawImage>()->texture;
+  };
+  Result<TexturePtr> other = MakeBudgetedTexture(5, 5, PixelFormat::RGB24);
+  ASSERT_TRUE(other) << other.error();
+  for (int slide = 0; slide < 6; ++slide) {
+    const bool near = slide <= 1;
+    EXPECT_EQ(pictureOf(slide) != nullptr, near) << slide;
+    EXPECT_EQ(slideshow->imagesForShow[static_cast<std::size_t>(slide)].texture != nullptr, near)
+        << slide;
+  }
+
+  slideshow->SlideMode(false, true, 4);
+  FinishMove();
+  engine.StepFrames(2);
+  for (int slide : {3, 4, 5}) {
+    ASSERT_TRUE(pictureOf(slide)) << slide;
+    EXPECT_EQ(pictureOf(slide)->width(), 4 + 5 - slide) << slide;  // its own file, newest first
+  }
+  EXPECT_FALSE(pictureOf(0));  // given back in turn to make room
 }
 
 TEST_F(AlbumSlideshowTest, DeletingTheOnlyPhotoEmptiesTheSlideshowAndItsButtons) {
