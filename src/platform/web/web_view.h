@@ -2,7 +2,7 @@
 // The native web view seam: shows one page over the app and hands back what the page
 // answers. A page answers with a text (a card token, "fail"); a page that cannot be loaded
 // reports an error. On a phone this is the app's web-view plugin; on the desktop it is a
-// browser engine in a window of its own over the app's window (webkit_web_view.h). Where
+// browser engine in a window of its own over the app's window (desktop_web_view.h). Where
 // there is neither (no display, a headless run), NoWebView answers: nothing is shown, and a
 // close answers "Fail" to its closer at once.
 //
