@@ -1,5 +1,6 @@
 #include "password_hasher.h"
 
+#include <sched.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -13,8 +14,15 @@ constexpr std::size_t kHashBytes = 32;  // as crypto_pwhash_str writes them
 // Stored texts that ask for more memory than the "moderate" cost are refused as damaged.
 constexpr std::uint32_t kMaxStoredMemoryKiB = crypto_pwhash_MEMLIMIT_MODERATE / 1024;
 
+// One work area per core the site may run on (taskset, a container's share), not per core
+// of the machine: more would only wait for a core while holding their memory.
 unsigned WorkersFor(unsigned asked) {
   if (asked > 0) return asked;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 

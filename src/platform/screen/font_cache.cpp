@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -19,19 +20,29 @@ int FaceIndex(TextFace face) {
 constexpr const char* kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
                                        "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
 
+// The font engine's library is shared by every cache: faces are opened and closed one at a
+// time, while each cache's own faces measure on the thread that owns the cache.
+std::mutex& FontEngineMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 void FontCache::Deleter::operator()(_TTF_Font* font) const {
+  const std::lock_guard lock(FontEngineMutex());
   TTF_CloseFont(font);
 }
 
 FontCache::FontCache(std::filesystem::path directory) : directory_(std::move(directory)) {
+  const std::lock_guard lock(FontEngineMutex());
   initialised_ = TTF_Init() == 0;
   if (!initialised_) Log::Error("cannot start the font engine: {}", TTF_GetError());
 }
 
 FontCache::~FontCache() {
   fonts_.clear();
+  const std::lock_guard lock(FontEngineMutex());
   if (initialised_) TTF_Quit();
 }
 
@@ -56,7 +67,10 @@ _TTF_Font* FontCache::Get(TextFace face, int pixelSize) {
   auto& slot = fonts_[{index, pixelSize}];
   if (slot) return slot.get();
   const auto path = directory_ / kFaceFiles[index];
-  slot.reset(TTF_OpenFont(path.c_str(), pixelSize));
+  {
+    const std::lock_guard lock(FontEngineMutex());
+    slot.reset(TTF_OpenFont(path.c_str(), pixelSize));
+  }
   if (slot) {
     TTF_SetFontHinting(slot.get(), TTF_HINTING_LIGHT);
     return slot.get();

@@ -3,7 +3,8 @@
 // The faces are DejaVu Sans regular, bold, oblique and bold oblique, read from
 // resources/fonts (or the folder named by PELKO_FONT_DIR). A face that cannot be opened is
 // reported once in the log and falls back to the regular face; without any font, text
-// measures as empty and draws nothing. Frame-loop thread only.
+// measures as empty and draws nothing. One thread per cache (the shared one is the frame
+// loop's); caches on other threads open their own faces.
 //
 //   FontCache& fonts = FontCache::Shared();
 //   int width = fonts.Width({.bold = true}, 40, "Notificación");
@@ -35,6 +36,7 @@ class FontCache {
   // One cache for the process, used by measuring and drawing alike.
   static FontCache& Shared();
   [[nodiscard]] static std::filesystem::path DefaultDirectory();
+  [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
   // Sizes are rounded to whole pixels within the run-size bounds.
   [[nodiscard]] static int PixelSize(float size);
 

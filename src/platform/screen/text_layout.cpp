@@ -4,20 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace pelko {
 namespace {
 
 constexpr std::size_t kMaxCachedLayouts = 4096;
+// Long texts laid out aside: a few posts' worth, each with its settings.
+constexpr std::size_t kMaxAsideLayouts = 8;
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// What of a long text is shown while the whole is laid out: its first bytes, ending on a
+// character and before any markup tag the cut would leave open.
+std::string_view Beginning(std::string_view text) {
+  std::size_t end = std::min(text.size(), TextLayouter::kBeginningBytes);
+  while (end > 0 && end < text.size() && IsContinuation(text[end])) --end;
+  std::string_view beginning = text.substr(0, end);
+  const std::size_t open = beginning.rfind('<');
+  if (open != std::string_view::npos && beginning.find('>', open) == std::string_view::npos) {
+    beginning = beginning.substr(0, open);
+  }
+  return beginning;
+}
 
 struct Fragment {
   std::string text;
   const RunStyle* style;
 };
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Greedy line breaking over fragments of runs. A word may span runs ("<b>Ho</b>la" is
 // one word); the spaces before a word are kept only if the word stays on the same line.
@@ -242,7 +259,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontC
 }
 
 std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
-                               const TextSettings& settings) {
+                               const TextSettings& settings, const Rect* within) {
   std::size_t shown = layout.lines.size();
   if (settings.truncate) {
     shown = 0;
@@ -256,8 +273,21 @@ std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
   const float height = layout.lines[shown - 1].y + layout.lines[shown - 1].height;
   // Whole pixels keep glyphs crisp: the pieces are drawn at their rendered size.
   const float top = std::floor(box.y + (box.height - height) * Fraction(settings.vertical));
-  for (std::size_t l = 0; l < shown; ++l) {
+  std::size_t first = 0;
+  if (within && !(settings.lineSpacing > 0)) within = nullptr;  // lines must go down
+  if (within) {
+    // Lines go down the page: the first that reaches the area, then until one starts below.
+    const auto reaches = [&](const TextLine& line) {
+      return top + line.y + line.height < within->y;
+    };
+    first = static_cast<std::size_t>(
+        std::partition_point(layout.lines.begin(), layout.lines.begin() + static_cast<long>(shown),
+                             reaches) -
+        layout.lines.begin());
+  }
+  for (std::size_t l = first; l < shown; ++l) {
     const TextLine& line = layout.lines[l];
+    if (within && top + line.y > within->y + within->height) break;
     const float left = std::floor(box.x + (box.width - line.width) * Fraction(settings.horizontal));
     for (std::size_t p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p) {
       const TextPiece& piece = layout.pieces[p];
@@ -281,6 +311,22 @@ const std::string* LinkAt(const std::vector<LinkRegion>& links, Vec2 point) {
   return nullptr;
 }
 
+struct TextLayouter::Job {
+  std::mutex mutex;
+  bool done = false;
+  TextLayout result;
+  std::thread thread;
+};
+
+TextLayouter::TextLayouter(FontCache& fonts, AsideLayout aside)
+    : fonts_(fonts), asideLayout_(std::move(aside)) {
+  if (!asideLayout_) asideLayout_ = &LayoutText;
+}
+
+TextLayouter::~TextLayouter() {
+  FinishLayoutsUnderWay();
+}
+
 TextLayouter& TextLayouter::Shared() {
   static TextLayouter shared(FontCache::Shared());
   return shared;
@@ -293,6 +339,7 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   std::string key = fmt::format("{}{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
                                 s.face.italic ? 'i' : '-', s.size, s.link, settings.rich ? 1 : 0,
                                 settings.wrapWidth, settings.lineSpacing, settings.markupScale);
+  if (text.size() >= kLaidOutAsideBytes) return LayoutAside(text, settings, std::move(key));
   key.append(text);
   auto found = layouts_.find(key);
   if (found == layouts_.end()) {
@@ -303,11 +350,78 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   return found->second.layout;
 }
 
+const TextLayout& TextLayouter::LayoutAside(std::string_view text, const TextSettings& settings,
+                                            std::string settingsKey) {
+  for (AsideEntry& entry : aside_) {
+    if (entry.settingsKey != settingsKey || *entry.text != text) continue;
+    entry.lastUsed = frame_;
+    if (entry.job) {
+      const std::lock_guard lock(entry.job->mutex);
+      if (entry.job->done) {
+        entry.layout = std::move(entry.job->result);
+        entry.job.reset();
+      }
+    }
+    return entry.layout;
+  }
+  if (aside_.size() >= kMaxAsideLayouts) {
+    aside_.erase(std::ranges::min_element(aside_, {}, &AsideEntry::lastUsed));
+  }
+  AsideEntry& entry = aside_.emplace_back();
+  entry.settingsKey = std::move(settingsKey);
+  entry.text = std::make_shared<const std::string>(text);
+  entry.layout = LayoutText(Beginning(text), settings, fonts_);
+  entry.lastUsed = frame_;
+  entry.job = std::make_shared<Job>();
+  // The job outlives the entry until it is joined (jobs_), so the thread may point at it.
+  Job* job = entry.job.get();
+  job->thread = std::thread(
+      [job, text = entry.text, settings, aside = asideLayout_, directory = fonts_.directory()] {
+        FontCache fonts(directory);
+        TextLayout laid = aside(*text, settings, fonts);
+        const std::lock_guard lock(job->mutex);
+        job->result = std::move(laid);
+        job->done = true;
+      });
+  jobs_.push_back(entry.job);
+  return entry.layout;
+}
+
+std::size_t TextLayouter::layoutsUnderWay() const {
+  std::size_t running = 0;
+  for (const auto& job : jobs_) {
+    const std::lock_guard lock(job->mutex);
+    running += job->done ? 0 : 1;
+  }
+  return running;
+}
+
+void TextLayouter::FinishLayoutsUnderWay() {
+  for (const auto& job : jobs_) {
+    if (job->thread.joinable()) job->thread.join();
+  }
+  jobs_.clear();
+}
+
+void TextLayouter::CollectFinishedJobs() {
+  std::erase_if(jobs_, [](const std::shared_ptr<Job>& job) {
+    {
+      const std::lock_guard lock(job->mutex);
+      if (!job->done) return false;
+    }
+    job->thread.join();
+    return true;
+  });
+}
+
 void TextLayouter::NextFrame() {
   ++frame_;
   std::erase_if(layouts_, [&](const auto& entry) {
     return entry.second.lastUsed + kEvictAfterFrames < frame_;
   });
+  std::erase_if(
+      aside_, [&](const AsideEntry& entry) { return entry.lastUsed + kEvictAfterFrames < frame_; });
+  CollectFinishedJobs();
 }
 
 Vec2 MeasureRenderedText(std::string_view text, float fontSize, TextFace face, bool rich,

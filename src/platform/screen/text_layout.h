@@ -7,6 +7,9 @@
 //
 // TextLayouter keeps recent layouts: a label laid out again with the same text and
 // settings costs a lookup. Layouts unused for a few hundred calls of NextFrame are dropped.
+// A text of kLaidOutAsideBytes or more (a very long post) is laid out on a thread of its own
+// with fonts of its own, so that no frame waits for it: until it is done, Layout answers
+// with the layout of the text's beginning, and the full one replaces it on a later call.
 //
 //   TextLayouter& layouter = TextLayouter::Shared();
 //   const TextLayout& layout = layouter.Layout("¿Año? ¡Sí!", {.style = {.size = 40},
@@ -15,6 +18,8 @@
 //   Vec2 preferred = MeasureRenderedText("<b>Hola</b>", 40, {}, true, 0);
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,9 +80,11 @@ struct PlacedPiece {
 };
 
 // The pieces of the lines that show in `box` (all of them unless settings.truncate), in
-// reading order, and the link regions they cover.
+// reading order, and the link regions they cover. With `within`, only the lines that reach
+// into it (a long text placed for a screenful of it).
 [[nodiscard]] std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
-                                             const TextSettings& settings);
+                                             const TextSettings& settings,
+                                             const Rect* within = nullptr);
 [[nodiscard]] std::vector<LinkRegion> LinkRegions(const std::vector<PlacedPiece>& placed);
 // The link under `point`, or nullptr.
 [[nodiscard]] const std::string* LinkAt(const std::vector<LinkRegion>& links, Vec2 point);
@@ -88,23 +95,52 @@ struct PlacedPiece {
 class TextLayouter {
  public:
   static constexpr std::uint64_t kEvictAfterFrames = 300;
+  static constexpr std::size_t kLaidOutAsideBytes = 64 * 1024;
+  // How much of a text laid out aside is shown meanwhile.
+  static constexpr std::size_t kBeginningBytes = 8 * 1024;
 
-  explicit TextLayouter(FontCache& fonts) : fonts_(fonts) {}
+  // What lays a text out aside, with the fonts of that thread; tests hold it back.
+  using AsideLayout =
+      std::function<TextLayout(std::string_view, const TextSettings&, FontCache& fonts)>;
+
+  explicit TextLayouter(FontCache& fonts, AsideLayout aside = {});
+  ~TextLayouter();
+  TextLayouter(const TextLayouter&) = delete;
+  TextLayouter& operator=(const TextLayouter&) = delete;
   static TextLayouter& Shared();
 
   // The reference stays valid until the next call of Layout or NextFrame.
   [[nodiscard]] const TextLayout& Layout(std::string_view text, const TextSettings& settings);
   void NextFrame();
   [[nodiscard]] FontCache& fonts() { return fonts_; }
-  [[nodiscard]] std::size_t cachedLayoutCount() const { return layouts_.size(); }
+  [[nodiscard]] std::size_t cachedLayoutCount() const { return layouts_.size() + aside_.size(); }
+  // Layouts still being made aside.
+  [[nodiscard]] std::size_t layoutsUnderWay() const;
+  // Waits for every layout under way (tests; the destructor).
+  void FinishLayoutsUnderWay();
 
  private:
   struct Entry {
     TextLayout layout;
     std::uint64_t lastUsed = 0;
   };
+  struct Job;
+  struct AsideEntry {
+    std::string settingsKey;
+    std::shared_ptr<const std::string> text;
+    TextLayout layout;  // the beginning's, until the job is done
+    std::shared_ptr<Job> job;
+    std::uint64_t lastUsed = 0;
+  };
+  const TextLayout& LayoutAside(std::string_view text, const TextSettings& settings,
+                                std::string settingsKey);
+  void CollectFinishedJobs();
+
   FontCache& fonts_;
+  AsideLayout asideLayout_;
   std::unordered_map<std::string, Entry> layouts_;
+  std::vector<AsideEntry> aside_;
+  std::vector<std::shared_ptr<Job>> jobs_;  // running or not yet joined
   std::uint64_t frame_ = 0;
 };
 

@@ -41,7 +41,8 @@ void TextRenderer::BeginFrame() {
 
 DrawnText TextRenderer::Draw(std::string_view text, const Rect& box, const TextSettings& settings) {
   const TextLayout& layout = layouter_.Layout(text, settings);
-  const auto placed = Place(layout, box, settings);
+  const Rect clip = canvas_.clip();
+  const auto placed = Place(layout, box, settings, &clip);
   Draw(placed, settings.style.color);
   return {layout.size, LinkRegions(placed)};
 }

@@ -160,13 +160,12 @@ std::vector<std::string> ReadableStretches(const TextLayout& layout,
   std::string stretch;
   for (const TextLine& line : layout.lines) {
     bool whole = true;
-    std::string text;
-    for (std::size_t i = line.firstPiece; i < line.firstPiece + line.pieceCount; ++i) {
-      whole = whole && pieceInView[i];
-      text += layout.pieces[i].text;
-    }
+    for (std::size_t i = line.firstPiece; whole && i < line.firstPiece + line.pieceCount; ++i)
+      whole = pieceInView[i];
     if (whole) {
-      stretch += text + " ";
+      for (std::size_t i = line.firstPiece; i < line.firstPiece + line.pieceCount; ++i)
+        stretch += layout.pieces[i].text;
+      stretch += " ";
     } else if (!stretch.empty()) {
       stretches.push_back(CollapseWhiteSpace(stretch));
       stretch.clear();
@@ -174,11 +173,6 @@ std::vector<std::string> ReadableStretches(const TextLayout& layout,
   }
   if (!stretch.empty()) stretches.push_back(CollapseWhiteSpace(stretch));
   return stretches;
-}
-
-// The label's characters as they show: markup read the way the text renderer reads it.
-std::string ShownText(const Label& label) {
-  return label.richText ? RichTextShownText(label.text) : label.text;
 }
 
 bool HasChildNamed(const GameObject& object, std::string_view name) {
@@ -191,6 +185,19 @@ bool HasChildNamed(const GameObject& object, std::string_view name) {
 }  // namespace
 
 UiRenderer::UiRenderer(Canvas& canvas) : canvas_(canvas), text_(canvas) {}
+
+// The label's characters as they show: markup read the way the text renderer reads it. A
+// long post's are remembered: reading megabytes of markup every frame would stall the frames.
+std::string UiRenderer::ShownText(const Label& label) {
+  if (!label.richText) return label.text;
+  if (label.text.size() < TextLayouter::kLaidOutAsideBytes) return RichTextShownText(label.text);
+  for (const auto& [text, shown] : longShownTexts_)
+    if (text == label.text) return shown;
+  constexpr std::size_t kRemembered = 4;
+  if (longShownTexts_.size() >= kRemembered) longShownTexts_.erase(longShownTexts_.begin());
+  longShownTexts_.emplace_back(label.text, RichTextShownText(label.text));
+  return longShownTexts_.back().second;
+}
 
 void UiRenderer::Draw(Engine& engine) {
   canvas_.BeginFrame();
@@ -342,7 +349,7 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
   // The same layout and placement the drawing used (the layouter keeps it).
   const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, Place(layout, box, settings), open)});
+                           ReadableStretches(layout, Place(layout, box, settings, &open), open)});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {

@@ -25,6 +25,7 @@
 // Bound to one canvas; frame-loop thread only.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -80,6 +81,7 @@ class UiRenderer {
   void DrawCaret(const InputField& field);
   void DrawSelection(const InputField& field, const Label& label);
   void DrawDropdownArrow(const Rect& box, float scale, Color color);
+  [[nodiscard]] std::string ShownText(const Label& label);
 
   Canvas& canvas_;
   TextRenderer text_;
@@ -87,6 +89,8 @@ class UiRenderer {
   std::vector<const GameObject*> clippers_;
   // The lists of open drop-downs met so far this frame, outlined once drawn.
   std::vector<const GameObject*> openLists_;
+  // Long labels' texts and what they show, newest last.
+  std::vector<std::pair<std::string, std::string>> longShownTexts_;
 };
 
 }  // namespace pelko

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -133,6 +134,31 @@ TEST_F(UiRendererTest, OnlyLinesWhollyInViewCanBeRead) {
   ASSERT_FALSE(readable["Long"].empty());
   EXPECT_EQ(readable["Long"], (std::vector<std::string>{"uno dos tres cuatro cinco"}));
   EXPECT_EQ(readable["Whole"], (std::vector<std::string>{"Hola amigo"}));
+}
+
+// A post too long to lay out within a frame shows its beginning in the first frame; its
+// full height reaches the layout once it is laid out aside.
+TEST_F(UiRendererTest, ALongPostShowsItsBeginningAtOnceAndItsFullHeightOnceLaidOut) {
+  GameObject& root = MakeCanvas();
+  std::string post;
+  for (int i = 1; post.size() < 2 * TextLayouter::kLaidOutAsideBytes; ++i)
+    post += "Párrafo " + std::to_string(i) + ": el <b>zorro</b> cruza el bosque.\n";
+  Label& label = AddLabel(root, "Post", {0, 0, 200, 400}, post);
+  label.verticalOverflow = Label::VerticalOverflow::Overflow;
+  (void)FrameShot(engine, display);
+  const auto shown = std::ranges::find_if(display.renderer().visibleTexts(), [](const auto& t) {
+    return t.object.Get() && t.object.Get()->name() == "Post";
+  });
+  ASSERT_NE(shown, display.renderer().visibleTexts().end());
+  ASSERT_FALSE(shown->readable.empty());
+  EXPECT_EQ(shown->readable[0].rfind("Párrafo 1: el zorro", 0), 0u) << shown->readable[0];
+
+  TextLayouter::Shared().FinishLayoutsUnderWay();
+  engine.Step(Engine::kDefaultStep);
+  TextSettings settings;
+  settings.style.size = 24;
+  settings.wrapWidth = 200;
+  EXPECT_FLOAT_EQ(label.preferredHeight(), LayoutText(post, settings, FontCache::Shared()).size.y);
 }
 
 TEST_F(UiRendererTest, MaskClipsContentAndHidesItsOwnGraphicWhenAsked) {
