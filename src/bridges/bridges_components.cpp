@@ -2,6 +2,7 @@
 
 #include "bridges/app_like.h"
 #include "bridges/mercado_pago_mobile_manager.h"
+#include "bridges/mobile_plugins_manager.h"
 #include "bridges/open_link.h"
 #include "bridges/share_button_trigger.h"
 #include "bridges/video_player_manager.h"
@@ -11,6 +12,7 @@
 #include "platform/video/video_player.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 
 namespace pelko {
@@ -23,6 +25,7 @@ void RegisterBridgesComponents() {
   RegisterComponent<OpenVideoTrigger>("OpenVideoTrigger");
   RegisterComponent<WebViewManager>("WebViewManager");
   RegisterComponent<MercadoPagoMobileManager>("MercadoPagoMobileManager");
+  RegisterComponent<MobilePluginsManager>("MobilePluginsManager");
 }
 
 }  // namespace pelko
