@@ -14,6 +14,7 @@
 #include "platform/store/settings.h"
 #include "service_test_scene.h"
 #include "services/network_manager.h"
+#include "services/server_error_text.h"
 #include "support/http_test_server.h"
 #include "support/temp_folder.h"
 #include "support/test_certificates.h"
@@ -167,8 +168,8 @@ TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFai
       {server.Url("/wp-error"), "Lo sentimos, ese nombre de usuario ya existe."},
       {server.Url("/trickle"), "Processing the request Timed Out!", kDefaultProcessingTimeout, 1s},
       {"http://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/x",
-       "Request Finished with Error! "},
-      {server.Url("/huge"), "Request Finished with Error! "},
+       std::string(kNoAnswerText)},
+      {server.Url("/huge"), std::string(kNoAnswerText)},
       {server.Url("/hold"), "Processing the request Timed Out!", 300ms},
       {"http://127.0.0.1:" + std::to_string(deaf.port()) + "/x", "Connection Timed Out!", 300ms},
   };
@@ -407,7 +408,7 @@ TEST(ServiceManagerAlone, HttpsSiteIsTrustedThroughTheCaFileSetting) {
       EXPECT_TRUE(answer->ok);
       EXPECT_EQ(answer->body, R"({"ok":true})");
     } else {
-      EXPECT_THAT(scene.BoxText(), StartsWith("Request Finished with Error! "));
+      EXPECT_THAT(scene.BoxText(), StartsWith(kNoAnswerText));
     }
     engine.DestroyImmediate(service.gameObject());
   }
