@@ -203,14 +203,18 @@ TEST_F(ServiceManagerTest, ThreeRetriesThenTheNextYesFailsSilentlyWithoutSending
     EXPECT_EQ(service.currentReTryingServiceCount, retry);
     engine.RunFor(2.9);
     EXPECT_EQ(server.requestsSeen(), retry);  // waiting 3 s before sending again
-    // The resend leaves at the 3 s mark; its arrival takes real time, which a loaded
-    // machine stretches, so the clock may run on while it travels.
-    ASSERT_TRUE(scene.RunUntil(
-        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
+    // The loader opens at the 3 s mark, just before the resend; looked at later, the
+    // resend's answer may already have closed it.
     if (retry == 1) {
-      EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
+      ASSERT_TRUE(engine.RunUntil(
+          [&] { return scene.loader->currentLoaderBoxState == CurrentLoaderBoxState::Loading; },
+          0.5));
       EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
     }
+    // The resend's arrival takes real time, which a loaded machine stretches, so the clock
+    // may run on while it travels.
+    ASSERT_TRUE(scene.RunUntil(
+        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
   }
   ASSERT_TRUE(RunUntilBox());
   scene.box->YesButton();
