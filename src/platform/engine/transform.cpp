@@ -34,7 +34,10 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  const Vec3 inParent = localPosition + localRotation.Rotate(local * localScale);
+  // Most of a screen's rectangles are unturned: the turn is skipped, not computed as none.
+  const Vec3 scaled = local * localScale;
+  const Vec3 inParent =
+      localPosition + (localRotation == Quat{} ? scaled : localRotation.Rotate(scaled));
   const Transform* up = parent();
   return up ? up->TransformPoint(inParent) : inParent;
 }

@@ -1,7 +1,5 @@
 #include "platform/screen/text_layout.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -412,10 +410,23 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   const RunStyle& s = settings.style;
   // The label's colour is left out: it is applied when drawn, so a fading or
   // colour-changing label keeps its layout.
-  std::string key = fmt::format("{}{}|{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
-                                s.face.italic ? 'i' : '-', s.size, s.link, settings.rich ? 1 : 0,
-                                settings.wrapWidth, settings.lineSpacing, settings.markupScale,
-                                settings.ellipsisHeight);
+  // The settings as bytes (formatting the numbers as text cost more than the lookup), then
+  // the text.
+  std::string key;
+  key.reserve(40 + s.link.size() + std::min(text.size(), kLaidOutAsideBytes));
+  const auto bytesOf = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  key += s.face.bold ? 'b' : '-';
+  key += s.face.italic ? 'i' : '-';
+  key += settings.rich ? 'r' : '-';
+  bytesOf(s.size);
+  bytesOf(settings.wrapWidth);
+  bytesOf(settings.lineSpacing);
+  bytesOf(settings.markupScale);
+  bytesOf(settings.ellipsisHeight);
+  bytesOf(s.link.size());
+  key += s.link;
   if (text.size() >= kLaidOutAsideBytes) return LayoutAside(text, settings, std::move(key));
   key.append(text);
   auto found = layouts_.find(key);

@@ -1,7 +1,10 @@
 #include "platform/screen/ui_renderer.h"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine/clock.h"
 #include "platform/screen/font_text_measurer.h"
@@ -57,7 +60,13 @@ Placement PlacementOf(RectTransform& rect, float screenHeight) {
   float degrees = width > 0 ? -std::atan2(across.y, across.x) * kRadiansToDegrees : 0;
   if (std::abs(degrees) < 0.01f) degrees = 0;
   placement.quad.rotation = degrees;
-  placement.bounds = FromBottomLeft(rect.ScreenRect(), screenHeight);
+  // The screen box of the same corners (what RectTransform::ScreenRect gives).
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const Vec3& corner : c) {
+    minX = std::min(minX, corner.x), maxX = std::max(maxX, corner.x);
+    minY = std::min(minY, corner.y), maxY = std::max(maxY, corner.y);
+  }
+  placement.bounds = FromBottomLeft({minX, minY, maxX - minX, maxY - minY}, screenHeight);
   const Rect local = rect.rect();
   if (local.width > 0) {
     placement.scale = width / local.width;
@@ -175,6 +184,90 @@ std::vector<std::string> ReadableStretches(const TextLayout& layout,
   return stretches;
 }
 
+// What a component is to the renderer. Found by its exact type once per type: the walk
+// asks for every component of every object each frame, and a dynamic_cast per question
+// cost more than the rest of an unchanged frame.
+enum class Part : std::uint8_t {
+  Other,
+  Image,
+  RawImage,
+  Label,
+  CanvasGroup,
+  Mask,
+  RectMask2D,
+  InputField,
+  Dropdown
+};
+
+Part PartOf(const Component& component) {
+  static std::unordered_map<std::type_index, Part> known;  // frame-loop thread only
+  const std::type_index type(typeid(component));
+  if (auto found = known.find(type); found != known.end()) return found->second;
+  const Part part = dynamic_cast<const Image*>(&component)         ? Part::Image
+                    : dynamic_cast<const RawImage*>(&component)    ? Part::RawImage
+                    : dynamic_cast<const Label*>(&component)       ? Part::Label
+                    : dynamic_cast<const CanvasGroup*>(&component) ? Part::CanvasGroup
+                    : dynamic_cast<const Mask*>(&component)        ? Part::Mask
+                    : dynamic_cast<const RectMask2D*>(&component)  ? Part::RectMask2D
+                    : dynamic_cast<const InputField*>(&component)  ? Part::InputField
+                    : dynamic_cast<const Dropdown*>(&component)    ? Part::Dropdown
+                                                                   : Part::Other;
+  known.emplace(type, part);
+  return part;
+}
+
+// An object's components as the renderer sees them, in one pass; the first of each kind
+// (as GetComponent answers), the graphics in order.
+struct Parts {
+  boost::container::small_vector<std::pair<Part, const Graphic*>, 4> graphics;
+  float groupsAlpha = 1;  // this object's active groups
+  bool hasGroup = false;
+  bool ignoresParentGroups = false;
+  const Mask* mask = nullptr;
+  const RectMask2D* rectMask = nullptr;
+  const InputField* field = nullptr;
+  const Dropdown* dropdown = nullptr;
+};
+
+Parts Classify(const GameObject& object) {
+  Parts parts;
+  for (const auto& owned : object.components()) {
+    const Component& component = *owned;
+    if (!component.IsAlive()) continue;
+    const Part part = PartOf(component);
+    switch (part) {
+      case Part::Image:
+      case Part::RawImage:
+      case Part::Label:
+        parts.graphics.emplace_back(part, static_cast<const Graphic*>(&component));
+        break;
+      case Part::CanvasGroup: {
+        const auto& group = static_cast<const CanvasGroup&>(component);
+        if (!group.isActiveAndEnabled()) break;
+        parts.hasGroup = true;
+        parts.groupsAlpha *= group.alpha;
+        parts.ignoresParentGroups = parts.ignoresParentGroups || group.ignoreParentGroups;
+        break;
+      }
+      case Part::Mask:
+        if (!parts.mask) parts.mask = static_cast<const Mask*>(&component);
+        break;
+      case Part::RectMask2D:
+        if (!parts.rectMask) parts.rectMask = static_cast<const RectMask2D*>(&component);
+        break;
+      case Part::InputField:
+        if (!parts.field) parts.field = static_cast<const InputField*>(&component);
+        break;
+      case Part::Dropdown:
+        if (!parts.dropdown) parts.dropdown = static_cast<const Dropdown*>(&component);
+        break;
+      case Part::Other:
+        break;
+    }
+  }
+  return parts;
+}
+
 bool HasChildNamed(const GameObject& object, std::string_view name) {
   for (const auto& child : object.children()) {
     if (child->name() == name) return true;
@@ -208,6 +301,9 @@ void UiRenderer::Draw(Engine& engine) {
   openLists_.clear();
   if (UiSystem* system = UiSystem::Find(engine)) {
     for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
+      // The groups above a root canvas, folded once; the walk folds the rest.
+      const GameObject* above = root->gameObject().parent();
+      groupsAlpha_.assign(1, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f);
       WalkUiTree(
           root->gameObject(), [this](GameObject& object) { return Enter(object); },
           [this](GameObject& object) { Exit(object); });
@@ -217,38 +313,40 @@ void UiRenderer::Draw(Engine& engine) {
 }
 
 bool UiRenderer::Enter(GameObject& object) {
-  auto* rect = dynamic_cast<RectTransform*>(&object.transform());
-  if (!rect) return true;
-  // A group faded out hides everything under it; nothing there can show.
-  const auto* group = object.GetComponent<CanvasGroup>();
-  if (group && group->isActiveAndEnabled() && CanvasGroup::EffectiveAlpha(object) <= 0) {
-    return false;
+  const float outerAlpha = groupsAlpha_.back();
+  auto* rect = AsRectTransform(object.transform());
+  if (!rect) {
+    groupsAlpha_.push_back(outerAlpha);
+    return true;
   }
+  const Parts parts = Classify(object);
+  const float alpha = parts.groupsAlpha * (parts.ignoresParentGroups ? 1 : outerAlpha);
+  // A group faded out hides everything under it; nothing there can show.
+  if (parts.hasGroup && alpha <= 0) return false;
   const auto screenHeight = static_cast<float>(canvas_.height());
   const Placement placement = PlacementOf(*rect, screenHeight);
-  const auto* mask = object.GetComponent<Mask>();
-  const bool hideOwnGraphic = mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic;
-  for (Graphic* graphic : object.GetComponents<Graphic>()) {
+  const bool masks = parts.mask && parts.mask->isActiveAndEnabled();
+  const bool hideOwnGraphic = masks && !parts.mask->showMaskGraphic;
+  for (const auto& [part, graphic] : parts.graphics) {
     if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
-    if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-      DrawImage(*image, placement.quad);
-    } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
-      DrawRawImage(*raw, placement.quad);
-    } else if (const auto* label = dynamic_cast<const Label*>(graphic)) {
-      DrawLabel(*label, placement.bounds, placement.scale);
+    const Color color = graphic->ColorUnder(alpha);
+    if (part == Part::Image) {
+      DrawImage(static_cast<const Image&>(*graphic), placement.quad, color);
+    } else if (part == Part::RawImage) {
+      DrawRawImage(static_cast<const RawImage&>(*graphic), placement.quad, color);
+    } else {
+      DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, placement.scale, color);
     }
   }
-  if (const auto* field = object.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
-    DrawCaret(*field);
-  }
-  if (const auto* dropdown = object.GetComponent<Dropdown>();
+  if (parts.field && parts.field->isActiveAndEnabled()) DrawCaret(*parts.field);
+  if (const Dropdown* dropdown = parts.dropdown;
       dropdown && dropdown->isActiveAndEnabled() && !HasChildNamed(object, "Arrow")) {
     if (const GameObject* list = dropdown->list()) openLists_.push_back(list);
     const Label* caption = dropdown->captionText.Get();
     DrawDropdownArrow(placement.bounds, placement.scale,
                       caption ? caption->EffectiveColor() : Color{0.2f, 0.2f, 0.2f, 1});
   }
-  if (ClipsChildren(object)) {
+  if (masks || (parts.rectMask && parts.rectMask->isActiveAndEnabled())) {
     canvas_.PushClip(placement.bounds);
     clippers_.push_back(&object);
     // Nothing of a viewport scrolled entirely out of the clip can show.
@@ -258,13 +356,14 @@ bool UiRenderer::Enter(GameObject& object) {
       return false;
     }
   }
+  groupsAlpha_.push_back(alpha);
   return true;
 }
 
 void UiRenderer::Exit(GameObject& object) {
   // After the children, so that nothing of the widget covers its ring.
   if (HasKeyboardFocus(object)) {
-    if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) {
+    if (auto* rect = AsRectTransform(object.transform())) {
       const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
       canvas_.DrawBorder(placement.bounds, std::max(2.0f, std::round(4 * placement.scale)),
                          kFocusRing);
@@ -273,7 +372,7 @@ void UiRenderer::Exit(GameObject& object) {
   if (auto open = std::find(openLists_.begin(), openLists_.end(), &object);
       open != openLists_.end()) {
     openLists_.erase(open);
-    if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) {
+    if (auto* rect = AsRectTransform(object.transform())) {
       const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
       canvas_.DrawBorder(placement.bounds, std::max(1.0f, std::round(2 * placement.scale)),
                          kOutline);
@@ -283,10 +382,10 @@ void UiRenderer::Exit(GameObject& object) {
     canvas_.PopClip();
     clippers_.pop_back();
   }
+  if (groupsAlpha_.size() > 1) groupsAlpha_.pop_back();
 }
 
-void UiRenderer::DrawImage(const Image& image, const Quad& quad) {
-  const Color color = image.EffectiveColor();
+void UiRenderer::DrawImage(const Image& image, const Quad& quad, Color color) {
   if (color.a <= 0) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
@@ -320,8 +419,7 @@ void UiRenderer::DrawImage(const Image& image, const Quad& quad) {
   if (clipped) canvas_.PopClip();
 }
 
-void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad) {
-  const Color color = image.EffectiveColor();
+void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad, Color color) {
   if (color.a <= 0) return;
   if (!image.texture) {
     canvas_.FillRect(quad, color);
@@ -332,8 +430,7 @@ void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad) {
   canvas_.DrawTexture(image.texture, quad, color, &source);
 }
 
-void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
-  const Color color = label.EffectiveColor();
+void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Color color) {
   if (color.a <= 0 || label.text.empty()) return;
   const Rect screen{0, 0, static_cast<float>(canvas_.width()),
                     static_cast<float>(canvas_.height())};

@@ -75,9 +75,9 @@ class UiRenderer {
  private:
   bool Enter(GameObject& object);
   void Exit(GameObject& object);
-  void DrawImage(const Image& image, const Quad& quad);
-  void DrawRawImage(const RawImage& image, const Quad& quad);
-  void DrawLabel(const Label& label, const Rect& box, float scale);
+  void DrawImage(const Image& image, const Quad& quad, Color color);
+  void DrawRawImage(const RawImage& image, const Quad& quad, Color color);
+  void DrawLabel(const Label& label, const Rect& box, float scale, Color color);
   void DrawCaret(const InputField& field);
   void DrawSelection(const InputField& field, const Label& label);
   void DrawDropdownArrow(const Rect& box, float scale, Color color);
@@ -87,6 +87,8 @@ class UiRenderer {
   TextRenderer text_;
   std::vector<VisibleText> visibleTexts_;
   std::vector<const GameObject*> clippers_;
+  // The canvas groups' alpha folded down to each object entered, outermost first.
+  std::vector<float> groupsAlpha_{1.0f};
   // The lists of open drop-downs met so far this frame, outlined once drawn.
   std::vector<const GameObject*> openLists_;
   // Long labels' texts and what they show, newest last.

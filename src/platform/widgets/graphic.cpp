@@ -11,8 +11,12 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Color Graphic::EffectiveColor() const {
+  return ColorUnder(CanvasGroup::EffectiveAlpha(gameObject()));
+}
+
+Color Graphic::ColorUnder(float groupsAlpha) const {
   Color c = color * tint;
-  c.a *= alphaMultiplier * CanvasGroup::EffectiveAlpha(gameObject());
+  c.a *= alphaMultiplier * groupsAlpha;
   return c;
 }
 

@@ -33,6 +33,9 @@ class Graphic : public Behaviour, public ILayoutElement {
   // Null when the object carries no RectTransform.
   [[nodiscard]] RectTransform* rectTransform() const;
   [[nodiscard]] Color EffectiveColor() const;
+  // The same, given the alpha of the enclosing canvas groups (a renderer walking down the
+  // tree folds them as it goes).
+  [[nodiscard]] Color ColorUnder(float groupsAlpha) const;
 
   BOOST_DESCRIBE_CLASS(Graphic, (), (color, raycastTarget), (), ())
 };

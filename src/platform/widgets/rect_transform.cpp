@@ -1,6 +1,7 @@
 #include "platform/widgets/rect_transform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/engine/game_object.h"
 
@@ -27,7 +28,14 @@ Vec3 InverseTransformPoint(const Transform& transform, Vec3 world) {
 
 RectTransform* RectTransform::parentRect() const {
   GameObject* up = gameObject().parent();
-  return up ? dynamic_cast<RectTransform*>(&up->transform()) : nullptr;
+  return up ? AsRectTransform(up->transform()) : nullptr;
+}
+
+RectTransform* AsRectTransform(Transform& transform) {
+  // Sizes and corners ask up the chain on every call: the exact type is checked first, as
+  // a cast walks the class tree each time.
+  if (typeid(transform) == typeid(RectTransform)) return static_cast<RectTransform*>(&transform);
+  return dynamic_cast<RectTransform*>(&transform);
 }
 
 Vec2 RectTransform::size() const {

@@ -95,4 +95,7 @@ BOOST_DESCRIBE_ENUM(RectEdge, Left, Right, Top, Bottom)
 // World point → local point of any transform (inverse of Transform::TransformPoint).
 [[nodiscard]] Vec3 InverseTransformPoint(const Transform& transform, Vec3 world);
 
+// The transform as a RectTransform, or null when it is a plain one.
+[[nodiscard]] RectTransform* AsRectTransform(Transform& transform);
+
 }  // namespace pelko
