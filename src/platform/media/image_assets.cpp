@@ -1,8 +1,11 @@
 #include "platform/media/image_assets.h"
 
+#include <functional>
+
 #include "platform/engine/reflection.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/built_in_resources.h"
+#include "platform/store/platform_info.h"
 
 namespace pelko {
 
@@ -16,14 +19,26 @@ Result<TexturePtr> LoadShared(const std::filesystem::path& resources, std::strin
 
 }  // namespace
 
-void RegisterImageAssetLoaders(std::filesystem::path resources) {
+namespace {
+
+void RegisterWith(std::function<std::filesystem::path()> resources) {
   RegisterAssetLoader<Texture>(
-      [resources](std::string_view name) { return LoadShared(resources, name); });
+      [resources](std::string_view name) { return LoadShared(resources(), name); });
   RegisterAssetLoader<Sprite>([resources](std::string_view name) -> Result<SpritePtr> {
-    Result<TexturePtr> texture = LoadShared(resources, name);
+    Result<TexturePtr> texture = LoadShared(resources(), name);
     if (!texture) return texture.failure();
     return Sprite::Whole(*texture);
   });
+}
+
+}  // namespace
+
+void RegisterImageAssetLoaders(std::filesystem::path resources) {
+  RegisterWith([resources = std::move(resources)] { return resources; });
+}
+
+void RegisterImageAssetLoaders() {
+  RegisterWith([] { return PlatformInfo::Current().folders.resources; });
 }
 
 }  // namespace pelko

@@ -12,5 +12,8 @@
 namespace pelko {
 
 void RegisterImageAssetLoaders(std::filesystem::path resources);
+// The same from the running platform's resources folder, looked up at each load (what the
+// widgets register, so a scene with pictures loads wherever its components were registered).
+void RegisterImageAssetLoaders();
 
 }  // namespace pelko
