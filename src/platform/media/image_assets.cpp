@@ -1,7 +1,5 @@
 #include "platform/media/image_assets.h"
 
-#include <functional>
-
 #include "platform/engine/reflection.h"
 #include "platform/media/texture_io.h"
 #include "platform/store/built_in_resources.h"
@@ -17,11 +15,9 @@ Result<TexturePtr> LoadShared(const std::filesystem::path& resources, std::strin
       [](const std::filesystem::path& file) { return LoadTexture(file); });
 }
 
-}  // namespace
-
-namespace {
-
-void RegisterWith(std::function<std::filesystem::path()> resources) {
+// `resources` gives the folder each time a picture is loaded.
+template <typename Folder>
+void RegisterWith(Folder resources) {
   RegisterAssetLoader<Texture>(
       [resources](std::string_view name) { return LoadShared(resources(), name); });
   RegisterAssetLoader<Sprite>([resources](std::string_view name) -> Result<SpritePtr> {
