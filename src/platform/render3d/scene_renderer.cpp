@@ -19,6 +19,8 @@ namespace pelko {
 
 namespace {
 
+// Diffuse light from one direction plus ambient, worked out per vertex: on the software
+// rasteriser each instruction saved in the fragment shader counts many times over.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,35 +28,35 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
+  vLight = vec3(1.0);
+  if (uLit) {
+    float facing = max(dot(normalize(uNormalMatrix * aNormal), -uLightDirection), 0.0);
+    vLight = uAmbient + uLightColor * facing;
+  }
+  // Textures are stored top row first; texture coordinates start at the bottom.
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform bool uTextured;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragment;
 void main() {
-  // Textures are stored top row first; texture coordinates start at the bottom.
   vec4 color = uColor;
-  if (uTextured) color *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-  if (uLit) {
-    float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    color.rgb *= uAmbient + uLightColor * facing;
-  }
-  fragment = color;
+  if (uTextured) color *= texture(uTexture, vUv);
+  fragment = vec4(color.rgb * vLight, color.a);
 }
 )";
 
