@@ -274,6 +274,9 @@ void Canvas::Execute(const CanvasCommand& command) {
       PaintMask(*command.mask, static_cast<int>(command.quad.rect.x),
                 static_cast<int>(command.quad.rect.y), command.color);
       break;
+    case CanvasOp::Triangles:
+      PaintTriangles(command);
+      break;
     case CanvasOp::PushClip:
       PushClipNow(command.quad.rect);
       break;
@@ -535,6 +538,57 @@ void Canvas::PaintNative(SDL_Texture* texture, const Rect* source, const Quad& d
   const SDL_FPoint centre{destination.pivot.x * toF.w, destination.pivot.y * toF.h};
   SDL_RenderCopyExF(sdlRenderer(), texture, source ? &from : nullptr, &toF, destination.rotation,
                     &centre, static_cast<SDL_RendererFlip>(destination.flip));
+}
+
+void Canvas::DrawTriangles(const TexturePtr& texture, const std::vector<TexturedPoint>& corners,
+                           Color tint) {
+  const float alpha = tint.a * opacity();
+  if (corners.size() < 3 || alpha <= 0 || sdl_->clip.Empty()) return;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const TexturedPoint& p : corners) {
+    minX = std::min(minX, p.at.x), maxX = std::max(maxX, p.at.x);
+    minY = std::min(minY, p.at.y), maxY = std::max(maxY, p.at.y);
+  }
+  const Quad bounds{.rect = {minX, minY, maxX - minX, maxY - minY}};
+  if (Culled(bounds)) return;
+  const bool textured = texture && texture->width() > 0 && texture->height() > 0;
+  if (textured) (void)Upload(texture);  // fresh on frames that are not drawn
+  // Edges rounded outwards: a triangle's antialiased rim may reach into the next pixel.
+  const Edges paints{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                     static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
+  Record({.op = CanvasOp::Triangles,
+          .quad = bounds,
+          .color = tint,
+          .texture = textured ? texture : nullptr,
+          .seen = textured ? texture : nullptr,
+          .version = textured ? texture->version() : 0,
+          .corners = corners,
+          .paints = InClip(paints)});
+}
+
+void Canvas::PaintTriangles(const CanvasCommand& command) {
+  const Color tint = command.color;
+  const float alpha = tint.a * opacity();
+  SDL_Texture* native = nullptr;
+  if (command.texture) {
+    native = NativeTexture(Upload(command.texture));
+    if (!native) return;
+  }
+  const std::vector<TexturedPoint>& corners = command.corners;
+  const SDL_Color color{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(alpha)};
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(corners.size() - corners.size() % 3);
+  for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+    for (std::size_t k = i; k < i + 3; ++k) {
+      vertices.push_back(
+          {{corners[k].at.x, corners[k].at.y}, color, {corners[k].uv.x, corners[k].uv.y}});
+    }
+  }
+  if (native) SDL_SetTextureColorMod(native, 255, 255, 255);
+  if (native) SDL_SetTextureAlphaMod(native, 255);
+  SDL_SetRenderDrawBlendMode(sdlRenderer(), SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(sdlRenderer(), native, vertices.data(), static_cast<int>(vertices.size()),
+                     nullptr, 0);
 }
 
 CachedTexture& Canvas::Upload(const TexturePtr& texture) {

@@ -112,6 +112,11 @@ class Canvas {
   // draws as DrawSprite does.
   void DrawSlicedSprite(const Sprite& sprite, const Rect& destination, Color tint = {});
 
+  // Triangles, three corners each, showing the texture tinted (or, without one, filled
+  // with the tint): the shapes of fills and tiles (picture_shapes.h), turned or not.
+  void DrawTriangles(const TexturePtr& texture, const std::vector<TexturedPoint>& corners,
+                     Color tint);
+
   // Clips are intersected with the one below; opacities multiply.
   void PushClip(const Rect& rect);
   void PopClip();
@@ -164,6 +169,7 @@ class Canvas {
   void PaintRoundedRect(const Rect& rect, float radius, Color color);
   void PaintBorder(const Rect& rect, float thickness, Color color, float radius);
   void PaintTexture(const CanvasCommand& command);
+  void PaintTriangles(const CanvasCommand& command);
   void PaintNative(SDL_Texture* texture, const Rect* source, const Quad& destination, Color tint);
   void PaintMask(const AlphaMask& mask, int x, int y, Color color);
   void PushClipNow(const Rect& rect);

@@ -32,7 +32,7 @@ bool operator==(const CanvasCommand& a, const CanvasCommand& b) {
   return a.op == b.op && a.quad == b.quad && a.color == b.color && a.hasSource == b.hasSource &&
          (!a.hasSource || a.source == b.source) && a.radius == b.radius && a.amount == b.amount &&
          Named(a) == Named(b) && a.version == b.version && a.mask == b.mask &&
-         SameBox(a.paints, b.paints) && SameBox(a.covers, b.covers);
+         a.corners == b.corners && SameBox(a.paints, b.paints) && SameBox(a.covers, b.covers);
 }
 
 std::vector<bool> HiddenUnderOpaque(const std::vector<CanvasCommand>& commands) {

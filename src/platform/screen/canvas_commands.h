@@ -32,6 +32,14 @@ struct Quad {
   friend bool operator==(const Quad&, const Quad&) = default;
 };
 
+// A corner of a drawn triangle: framebuffer pixels, and where it samples its texture
+// (0..1 from the texture's top-left corner).
+struct TexturedPoint {
+  Vec2 at;
+  Vec2 uv;
+  friend bool operator==(const TexturedPoint&, const TexturedPoint&) = default;
+};
+
 enum class CanvasOp : std::uint8_t {
   Clear,
   Fill,
@@ -40,6 +48,7 @@ enum class CanvasOp : std::uint8_t {
   Border,
   Picture,
   Glyphs,
+  Triangles,
   PushClip,
   PopClip,
   PushOpacity,
@@ -48,18 +57,19 @@ enum class CanvasOp : std::uint8_t {
 
 struct CanvasCommand {
   CanvasOp op = CanvasOp::Clear;
-  Quad quad{};                          // the item's place; PushClip: the clip asked for
-  Color color{};                        // fill colour or tint
-  Rect source{};                        // Picture: texture pixels, when hasSource
-  bool hasSource = false;               //
-  float radius = 0;                     // FillRounded, Border
-  float amount = 0;                     // Border: thickness; PushOpacity: the opacity
-  TexturePtr texture{};                 // Picture: held while the frame is drawn
-  std::weak_ptr<const Texture> seen{};  // Picture: watched once it is on screen
-  std::uint64_t version = 0;            // Picture: the texture's version; Glyphs: the mask's id
-  const AlphaMask* mask = nullptr;      // Glyphs: owned by a cache that keeps it for the frame
-  PixelBox paints{};                    // the pixels it may change (empty for stack commands)
-  PixelBox covers{};                    // the pixels it certainly paints opaque (often empty)
+  Quad quad{};                           // the item's place; PushClip: the clip asked for
+  Color color{};                         // fill colour or tint
+  Rect source{};                         // Picture: texture pixels, when hasSource
+  bool hasSource = false;                //
+  float radius = 0;                      // FillRounded, Border
+  float amount = 0;                      // Border: thickness; PushOpacity: the opacity
+  TexturePtr texture{};                  // Picture: held while the frame is drawn
+  std::weak_ptr<const Texture> seen{};   // the same, watched once it is on screen
+  std::uint64_t version = 0;             // Picture: the texture's version; Glyphs: the mask's id
+  std::vector<TexturedPoint> corners{};  // Triangles, three a triangle
+  const AlphaMask* mask = nullptr;       // Glyphs: owned by a cache that keeps it for the frame
+  PixelBox paints{};                     // the pixels it may change (empty for stack commands)
+  PixelBox covers{};                     // the pixels it certainly paints opaque (often empty)
 
   [[nodiscard]] bool IsStackChange() const { return op >= CanvasOp::PushClip; }
   // Once drawn, the list only watches its textures.

@@ -8,7 +8,9 @@
 
 #include "platform/engine/clock.h"
 #include "platform/screen/font_text_measurer.h"
+#include "platform/screen/picture_shapes.h"
 #include "platform/screen/screen_backdrop.h"
+#include "platform/screen/shaped_image.h"
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
@@ -76,6 +78,14 @@ Placement PlacementOf(RectTransform& rect, float screenHeight) {
     placement.scale = canvas->rootCanvas().scaleFactor;
   }
   return placement;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x);
+  const float y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width);
+  const float y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -300,16 +310,35 @@ void UiRenderer::Draw(Engine& engine) {
   clippers_.clear();
   openLists_.clear();
   if (UiSystem* system = UiSystem::Find(engine)) {
-    for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
-      // The groups above a root canvas, folded once; the walk folds the rest.
-      const GameObject* above = root->gameObject().parent();
+    for (UiCanvas* layer : system->CanvasesInDrawOrder()) {
+      const std::size_t clips = PushAncestorClips(layer->gameObject());
+      // The groups above a layer, folded once; the walk folds the rest.
+      const GameObject* above = layer->gameObject().parent();
       groupsAlpha_.assign(1, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f);
       WalkUiTree(
-          root->gameObject(), [this](GameObject& object) { return Enter(object); },
+          layer->gameObject(), [this](GameObject& object) { return Enter(object); },
           [this](GameObject& object) { Exit(object); });
+      for (std::size_t i = 0; i < clips; ++i) canvas_.PopClip();
     }
   }
   canvas_.FinishFrame();
+}
+
+// A nested layer drawn in its own turn is still clipped by the masks above it.
+std::size_t UiRenderer::PushAncestorClips(const GameObject& layer) {
+  std::vector<const GameObject*> clippers;
+  for (const GameObject* up = layer.parent(); up; up = up->parent()) {
+    if (ClipsChildren(*up)) clippers.push_back(up);
+  }
+  const auto screenHeight = static_cast<float>(canvas_.height());
+  std::size_t pushed = 0;
+  for (auto it = clippers.rbegin(); it != clippers.rend(); ++it) {
+    if (auto* rect = AsRectTransform((*it)->transform())) {
+      canvas_.PushClip(PlacementOf(*rect, screenHeight).bounds);
+      ++pushed;
+    }
+  }
+  return pushed;
 }
 
 bool UiRenderer::Enter(GameObject& object) {
@@ -331,11 +360,13 @@ bool UiRenderer::Enter(GameObject& object) {
     if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
     const Color color = graphic->ColorUnder(alpha);
     if (part == Part::Image) {
-      DrawImage(static_cast<const Image&>(*graphic), placement.quad, color);
+      DrawImage(static_cast<const Image&>(*graphic), placement.quad, placement.scale, color);
     } else if (part == Part::RawImage) {
       DrawRawImage(static_cast<const RawImage&>(*graphic), placement.quad, color);
-    } else {
+    } else if (placement.quad.rotation == 0) {
       DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, placement.scale, color);
+    } else {
+      DrawTurnedLabel(static_cast<const Label&>(*graphic), placement.quad, placement.scale, color);
     }
   }
   if (parts.field && parts.field->isActiveAndEnabled()) DrawCaret(*parts.field);
@@ -385,8 +416,9 @@ void UiRenderer::Exit(GameObject& object) {
   if (groupsAlpha_.size() > 1) groupsAlpha_.pop_back();
 }
 
-void UiRenderer::DrawImage(const Image& image, const Quad& quad, Color color) {
+void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
   if (color.a <= 0) return;
+  if (DrawShapedImage(canvas_, image, quad, scale)) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
@@ -448,6 +480,31 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
                            ReadableStretches(layout, Place(layout, box, settings, &open), open)});
+}
+
+// Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What
+// is reported on screen is each piece's box as turned.
+void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float scale, Color color) {
+  if (color.a <= 0 || label.text.empty()) return;
+  const Rect& box = quad.rect;
+  TextSettings settings = SettingsOf(label, box, scale, color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
+  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
+  const std::vector<PlacedPiece> placed = Place(layout, box, settings);
+  const Vec2 pivot{box.x + quad.pivot.x * box.width, box.y + quad.pivot.y * box.height};
+  text_.DrawTurned(placed, color, pivot, quad.rotation);
+  std::vector<PlacedPiece> turned = placed;
+  for (PlacedPiece& each : turned) each.rect = TurnedBounds(each.rect, pivot, quad.rotation);
+  const Rect screen{0, 0, static_cast<float>(canvas_.width()),
+                    static_cast<float>(canvas_.height())};
+  const Rect open = Intersect(canvas_.clip(), screen);
+  Rect shown{};
+  for (const PlacedPiece& each : turned)
+    shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
+  const Rect visible = Intersect(open, shown);
+  if (visible.width <= 0 || visible.height <= 0) return;
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
+                           ReadableStretches(layout, turned, open)});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
