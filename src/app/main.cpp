@@ -53,8 +53,11 @@ int main(int argc, char** argv) {
   app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
   app.add_flag("--show-settings", showSettings,
                "print every setting with its meaning and default (secrets masked) and exit");
-  app.add_option("--tour", tourFile, "play a scripted tour (docs/tours.md) and exit");
-  app.add_option("--scene", sceneFile, "the scene file to start with");
+  app.add_option("--tour", tourFile,
+                 "play a scripted tour (docs/tours.md) and exit; a relative path that names no "
+                 "file here is one of the app's own tours");
+  app.add_option("--scene", sceneFile,
+                 "the scene file to start with (relative: from here, else the app's own)");
   app.add_option("--out", outDir, "where a tour writes its captures")->capture_default_str();
   CLI::App* cleanHtml = pelko::AddCleanHtmlCommand(app);
   pelko::TrackOptions trackOptions;
