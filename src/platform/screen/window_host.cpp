@@ -200,6 +200,21 @@ WindowHost::~WindowHost() {
   SDL_StopTextInput();
 }
 
+Rect WindowHost::ScreenAreaOnDesktop() const {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(sdl_->window.get(), &x, &y);
+  SDL_GetWindowSize(sdl_->window.get(), &width, &height);
+  Rect box =
+      LetterboxIn({static_cast<float>(width), static_cast<float>(height)},
+                  {static_cast<float>(canvas_.width()), static_cast<float>(canvas_.height())});
+  box.x += static_cast<float>(x);
+  box.y += static_cast<float>(y);
+  return box;
+}
+
 Vec2 WindowHost::ToScreen(int x, int y) const {
   int width = 0;
   int height = 0;

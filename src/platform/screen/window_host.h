@@ -58,6 +58,9 @@ class WindowHost {
   // While a tour drives the app, the real pointer and keys are not read, so they cannot
   // disturb the scripted input.
   void SetReadsUserInput(bool reads) { readsUserInput_ = reads; }
+  // Where the screen is drawn on the desktop now: the letterbox, in desktop points from the
+  // desktop's top-left corner (for windows laid over the app, like the web view's).
+  [[nodiscard]] Rect ScreenAreaOnDesktop() const;
   // Whether the renderer waits for the display's refresh on Present.
   [[nodiscard]] bool vsync() const { return vsync_; }
 
