@@ -10,6 +10,7 @@
 #include "accounts/account_test_store.h"
 #include "app/app_scene_driver.h"
 #include "platform/screen/screen_display.h"
+#include "platform/widgets/button.h"
 #include "platform/widgets/toggle.h"
 #include "shell/loader_box.h"
 
@@ -53,6 +54,8 @@ TEST_F(MainSceneMessagesTest, AnUncheckedToggleOfTheAccountShowsItsBox) {
   GameObject& account = app.At("Canvas/Body/Cuenta");
   app.At("Canvas/StartScreen").SetActive(false);  // as once signed in
   for (GameObject* shown = &account; shown; shown = shown->parent()) shown->SetActive(true);
+  app.Settle(0.5);
+  app.At("Canvas/Body/Cuenta/Ajustes").GetComponent<Button>()->Press();  // the settings open
   app.Settle(0.5);
   for (const char* row : {"Musica", "Efectos"}) {
     SCOPED_TRACE(row);
