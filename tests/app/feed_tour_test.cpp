@@ -79,11 +79,11 @@ TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationW
   // A long pull past the top: the indicator shows, the list is rebuilt around it.
   GameObject& scroll = At(std::string(kFeed) + "/Scroll");
   const Vec2 from = CentreOf(scroll);
-  pointer.DragTo(from, from + Vec2{0, -1150}, 12);
+  pointer.DragTo(from, from + Vec2{0, -1300}, 12);
   EXPECT_TRUE(
       At(std::string(kList) + "/" + std::string(WPPostsController::kDragForRefreshChildName))
           .activeSelf());
-  pointer.Release(from + Vec2{0, -1150});
+  pointer.Release(from + Vec2{0, -1300});
   ASSERT_TRUE(RunUntil([&] { return Feed().currentState == WPPostsLoadingState::Loading; }, 3));
   ASSERT_TRUE(RunUntil([&] { return FirstLoadDone(all.as_array().size()); }));
   EXPECT_FALSE(firstItem) << "the old items are gone";
@@ -228,6 +228,19 @@ TEST(FeedTour, SwipesInThePostViewGoToTheNextAndThePreviousPost) {
       << output;
   ExpectCaptures(temp.path(), {"post_swipes_01_post.png", "post_swipes_02_next.png",
                                "post_swipes_03_first.png"});
+}
+
+TEST(FeedTour, APostsPhotosOpenFullScreenToSwipeZoomAndPan) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/photo_viewer.tour", .siteUrl = site.Url()},
+                     temp.path(), output),
+            0)
+      << output;
+  ExpectCaptures(temp.path(), {"photos_01_header.png", "photos_02_next.png", "photos_03_zoomed.png",
+                               "photos_04_gallery.png"});
 }
 
 TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
