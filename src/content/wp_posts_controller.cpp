@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/store/offline_cache.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/utf8.h"
 #include "services/service_manager.h"
@@ -23,6 +24,14 @@ namespace {
 constexpr float kLoadDelaySeconds = 0.1f;
 constexpr float kLoaderTriggerDelaySeconds = 0.1f;
 constexpr float kItemIntervalSeconds = 0.5f;
+
+// A fresh answer replaces the category's kept one (an empty `body`: nothing to keep).
+void KeepAnswer(OfflineCache* kept, const std::string& key, const std::string& body) {
+  if (kept == nullptr || body.empty()) return;
+  if (Status saved = kept->Put(key, body); !saved) {
+    Log::Warning("offline cache: {}", saved.error());
+  }
+}
 
 ServiceAnswer WithUtf8Repaired(ServiceAnswer answer) {
   answer.body = Utf8Repaired(answer.body);
@@ -111,10 +120,24 @@ Routine WPPostsController::ProcessPosts(std::string category) {
 
   const std::string url = postsUrl + category;
   Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
-  const ServiceAnswer answer = co_await request;
+  ServiceAnswer answer = co_await request;
+  // Offline, the category's last good answer stands in for the one that did not come.
+  const std::string keptKey = "posts:" + url;
+  OfflineCache* kept = OfflineCache::Shared();
+  bool fromKept = false;
+  if (!answer.ok && kept != nullptr) {
+    if (std::optional<std::string> body = kept->GetText(keptKey)) {
+      answer.ok = true;
+      answer.body = std::move(*body);
+      fromKept = true;
+    }
+  }
+  const std::string body = kept != nullptr && !fromKept ? answer.body : std::string();
   if (!answer.ok) {
     FailLoad(onFailGettingPostsAlertMessageContent);
   } else if (answer.body == kNoPostsAnswer) {
+    KeepAnswer(kept, keptKey, body);
+    ShowOfflineBanner(fromKept);
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
   } else if (Result<PostsServiceDataRoot> posts =
@@ -126,6 +149,8 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // stays on screen.
     FailLoad(posts.error());
   } else {
+    KeepAnswer(kept, keptKey, body);
+    ShowOfflineBanner(fromKept);
     postsList = std::move(*posts);
     shownPostIndex_ = -1;  // a new list: the open post has no place in it
     ClearListForReload();
@@ -138,6 +163,10 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     currentState = WPPostsLoadingState::Success;
   }
   EndRun();
+}
+
+void WPPostsController::ShowOfflineBanner(bool shown) {
+  if (GameObject* banner = offlineBanner.Get()) banner->SetActive(shown);
 }
 
 void WPPostsController::FailLoad(const std::string& content) {
