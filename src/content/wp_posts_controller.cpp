@@ -25,14 +25,6 @@ constexpr float kLoadDelaySeconds = 0.1f;
 constexpr float kLoaderTriggerDelaySeconds = 0.1f;
 constexpr float kItemIntervalSeconds = 0.5f;
 
-// A fresh answer replaces the category's kept one (an empty `body`: nothing to keep).
-void KeepAnswer(OfflineCache* kept, const std::string& key, const std::string& body) {
-  if (kept == nullptr || body.empty()) return;
-  if (Status saved = kept->Put(key, body); !saved) {
-    Log::Warning("offline cache: {}", saved.error());
-  }
-}
-
 ServiceAnswer WithUtf8Repaired(ServiceAnswer answer) {
   answer.body = Utf8Repaired(answer.body);
   return answer;
@@ -121,22 +113,22 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   const std::string url = postsUrl + category;
   Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
   ServiceAnswer answer = co_await request;
-  // Offline, the category's last good answer stands in for the one that did not come.
+  // Offline, the category's last good answer stands in for the one that did not come; a
+  // fresh answer replaces it once it has been read.
   const std::string keptKey = "posts:" + url;
-  OfflineCache* kept = OfflineCache::Shared();
   bool fromKept = false;
-  if (!answer.ok && kept != nullptr) {
-    if (std::optional<std::string> body = kept->GetText(keptKey)) {
+  if (!answer.ok) {
+    if (std::optional<std::string> body = OfflineCache::Kept(keptKey)) {
       answer.ok = true;
       answer.body = std::move(*body);
       fromKept = true;
     }
   }
-  const std::string body = kept != nullptr && !fromKept ? answer.body : std::string();
+  const std::string fresh = fromKept ? std::string() : answer.body;
   if (!answer.ok) {
     FailLoad(onFailGettingPostsAlertMessageContent);
   } else if (answer.body == kNoPostsAnswer) {
-    KeepAnswer(kept, keptKey, body);
+    if (!fromKept) OfflineCache::Keep(keptKey, fresh);
     ShowOfflineBanner(fromKept);
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
@@ -149,7 +141,7 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // stays on screen.
     FailLoad(posts.error());
   } else {
-    KeepAnswer(kept, keptKey, body);
+    if (!fromKept) OfflineCache::Keep(keptKey, fresh);
     ShowOfflineBanner(fromKept);
     postsList = std::move(*posts);
     shownPostIndex_ = -1;  // a new list: the open post has no place in it

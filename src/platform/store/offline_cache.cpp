@@ -60,6 +60,19 @@ void OfflineCache::Disable() {
   SharedSlot().reset();
 }
 
+void OfflineCache::Keep(std::string_view key, std::string_view text) {
+  OfflineCache* cache = Shared();
+  if (cache == nullptr) return;
+  if (Status saved = cache->Put(key, text); !saved) {
+    Log::Warning("offline cache: {}", saved.error());
+  }
+}
+
+std::optional<std::string> OfflineCache::Kept(std::string_view key) {
+  OfflineCache* cache = Shared();
+  return cache != nullptr ? cache->GetText(key) : std::nullopt;
+}
+
 fs::path OfflineCache::EntryFile(std::string_view key) const {
   char name[17] = {};
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(HashOf(key)));

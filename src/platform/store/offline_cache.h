@@ -33,6 +33,10 @@ class OfflineCache {
   [[nodiscard]] static OfflineCache* Shared();
   static void Enable(std::filesystem::path folder, std::uintmax_t capBytes);
   static void Disable();
+  // Through the app's cache when it is on: keeps an answer (a failure is only logged, the
+  // reader loses nothing but the offline copy) and reads one back.
+  static void Keep(std::string_view key, std::string_view text);
+  [[nodiscard]] static std::optional<std::string> Kept(std::string_view key);
 
   // Keeps `bytes` under `key` (replacing what it held) and evicts the least recently used
   // entries until the folder fits the cap. An entry larger than the cap is not kept.
