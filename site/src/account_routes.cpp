@@ -228,9 +228,6 @@ Outcome<UserRow> MatchOrCreate(SiteContext& site, const WPAuthTokenProviderSignI
 
 void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
                              httplib::Response& res) {
-  if (!site.settings.trustTokenProviders)
-    return AnswerError(res, {403, "pelko_token_provider_untrusted",
-                             "Token-provider sign-ins are disabled on this site."});
   if (auto wait = site.limiter.Take("provider sign-in", req.remote_addr,
                                     site.limiter.Limits().providerSignInsPerMinute))
     return AnswerTooManyRequests(res, *wait);
@@ -241,6 +238,20 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
     return AnswerError(res, BadRequest("pelko_invalid_provider",
                                        "Exactly one of useGoogleAuth, useFacebookAuth and "
                                        "useQuorvelSignInAuth must be 1."));
+  if (site.identity.configured(*provider)) {
+    // The provider vouches for who this is; what the client says about it does not count.
+    auto who = site.identity.Verify(*provider, body->tokenId);
+    if (!who)
+      return AnswerError(res, {403, "pelko_invalid_provider_token",
+                               "The sign-in with this provider could not be confirmed."});
+    body->email = who->email;
+    body->firstName = who->firstName;
+    body->lastName = who->lastName;
+    if (!who->picture.empty()) body->avatarImage = who->picture;
+  } else if (!site.settings.trustTokenProviders) {
+    return AnswerError(res, {403, "pelko_token_provider_untrusted",
+                             "Token-provider sign-ins are disabled on this site."});
+  }
   if (!LooksLikeEmail(body->email))
     return AnswerError(res, BadRequest("rest_invalid_param", "Invalid parameter(s): email"));
   auto user = MatchOrCreate(site, *body, *provider);
