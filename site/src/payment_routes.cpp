@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "account_routes.h"
+#include "card_token_page.h"
 #include "http_answers.h"
 #include "reader_auth.h"
 #include "records.h"
@@ -55,20 +56,21 @@ bool CardDataValid(const httplib::Request& req) {
 void CardToken(SiteContext& site, const httplib::Request& req, httplib::Response& res,
                bool needsRequestType) {
   if (needsRequestType && req.get_param_value("requestType") != "getCardToken")
-    return AnswerText(res, 200, "fail");
-  if (!CardDataValid(req)) return AnswerText(res, 200, "fail");
+    return AnswerCardTokenPage(res, "fail");
+  if (!CardDataValid(req)) return AnswerCardTokenPage(res, "fail");
   const std::string card = req.get_param_value("cardnumber");
   const bool pays = Contains(site.settings.paymentCards, card);
   const bool declines = Contains(site.settings.declinedPaymentCards, card);
-  if (!pays && !declines) return AnswerText(res, 200, "unknown");
+  if (!pays && !declines) return AnswerCardTokenPage(res, "unknown");
   std::string token = RandomHex(16);
+  // Only the token's digest is kept: the database never holds a token one could pay with.
   auto run = site.db.Run(
       "INSERT INTO card_tokens (token, email, card_last4, declines, created) VALUES (?, ?, ?, ?, "
       "?)",
-      {token, req.get_param_value("email"), card.substr(card.size() - 4),
+      {CardTokenDigest(token), req.get_param_value("email"), card.substr(card.size() - 4),
        std::int64_t{declines ? 1 : 0}, UtcDateText()});
   if (!run) return AnswerError(res, run.error());
-  AnswerText(res, 200, token);
+  AnswerCardTokenPage(res, token);
 }
 
 bool SameAddress(std::string_view a, std::string_view b) {
@@ -84,11 +86,13 @@ Outcome<bool> SpendToken(SiteContext& site, const std::string& token) {
   if (site.settings.development && !site.settings.editorTestToken.empty() &&
       SecretEquals(token, site.settings.editorTestToken))
     return true;
-  auto spent = site.db.Run("UPDATE card_tokens SET used = 1 WHERE token = ? AND used = 0", {token});
+  const std::string digest = CardTokenDigest(token);
+  auto spent =
+      site.db.Run("UPDATE card_tokens SET used = 1 WHERE token = ? AND used = 0", {digest});
   if (!spent) return spent.error();
   if (spent.value().changes != 1) return false;
   bool declines = true;
-  auto read = site.db.Run("SELECT declines FROM card_tokens WHERE token = ?", {token},
+  auto read = site.db.Run("SELECT declines FROM card_tokens WHERE token = ?", {digest},
                           [&](const SqlRow& row) { declines = row.Int(0) != 0; });
   if (!read) return read.error();
   return !declines;
@@ -114,9 +118,9 @@ void Payment(SiteContext& site, const httplib::Request& req, httplib::Response& 
       "INSERT INTO payments (token, transaction_amount, description, installments, "
       "payment_method_id, payer_email, product_id, user_email, status, created) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {body->token.substr(0, 8), std::int64_t{body->transaction_amount}, body->description,
-       std::int64_t{body->installments}, body->payment_method_id, body->payer.email,
-       std::int64_t{body->product_id}, body->user_email,
+      {CardTokenDigest(body->token).substr(0, 16), std::int64_t{body->transaction_amount},
+       body->description, std::int64_t{body->installments}, body->payment_method_id,
+       body->payer.email, std::int64_t{body->product_id}, body->user_email,
        std::string(approved ? "approved" : "rejected"), UtcDateText()});
   if (!stored) return AnswerError(res, stored.error());
   spdlog::info("payment {} {}", stored.value().lastInsertId, approved ? "approved" : "rejected");

@@ -23,6 +23,7 @@
 #include "platform/store/settings.h"
 #include "platform/tracker/tracker_backend.h"
 #include "platform/video/video_components.h"
+#include "platform/web/web_view.h"
 
 namespace pelko {
 
@@ -168,6 +169,10 @@ int RunApp(const AppOptions& options) {
   }
   // Only the window build is heard; without a device it goes on silent.
   (void)AudioOutput::Open();
+  // Pages (the card-token page) show over the window; the view goes before the window.
+  std::unique_ptr<WebView> webView;
+  if (options.desktopWebView) webView = options.desktopWebView(engine, **window);
+  WebView* previousWebView = webView ? WebView::Install(webView.get()) : nullptr;
   int code = 0;
   if (!options.tourFile.empty()) {
     code = RunTour(engine, display, options, window->get());
@@ -175,6 +180,8 @@ int RunApp(const AppOptions& options) {
     if (!scene) std::puts("pelko: no start scene yet; pass --scene FILE");
     code = RunWindow(engine, **window);
   }
+  if (webView) WebView::Install(previousWebView);
+  webView.reset();
   // The device's thread must be gone before the mixers it reads are destroyed.
   AudioOutput::Close();
   return code;

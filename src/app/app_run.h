@@ -11,15 +11,27 @@
 //   return RunApp(options);            // 0, or 1 naming the failed step, 2 on set-up faults
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace pelko {
+
+class Engine;
+class WebView;
+class WindowHost;
+
+// Makes the web view that shows pages over the app's window (the program passes the
+// browser engine's; without one, pages are not shown).
+using DesktopWebViewFactory =
+    std::function<std::unique_ptr<WebView>(Engine& engine, WindowHost& window)>;
 
 struct AppOptions {
   bool headless = false;
   std::filesystem::path tourFile;   // empty: no tour
   std::filesystem::path sceneFile;  // empty: the start scene setting
   std::filesystem::path outDir = "out/tour";
+  DesktopWebViewFactory desktopWebView{};  // used in the window only
 };
 
 [[nodiscard]] int RunApp(const AppOptions& options);

@@ -13,8 +13,11 @@
 #include "app/clean_html_command.h"
 #include "app/self_check.h"
 #include "app/track_command.h"
+#include "platform/screen/window_host.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/web/desktop_web_view.h"
+#include "platform/widgets/screen_size.h"
 
 namespace {
 
@@ -47,6 +50,16 @@ int main(int argc, char** argv) {
   std::string sceneFile;
   std::string outDir = "out/tour";
   pelko::AppOptions options;
+  options.desktopWebView = [](pelko::Engine& engine, pelko::WindowHost& window) {
+    pelko::WindowHost* host = &window;
+    return std::make_unique<pelko::DesktopWebView>(
+        [host]() -> std::optional<pelko::ScreenPlacement> {
+          const pelko::Rect area = host->ScreenAreaOnDesktop();
+          const float pixels = static_cast<float>(pelko::Screen::width());
+          return pelko::ScreenPlacement{area, pixels > 0 ? area.width / pixels : 1.0f};
+        },
+        engine);
+  };
   app.set_version_flag("--version", std::string("pelko ") + PELKO_VERSION);
   app.add_flag("--headless", options.headless, "run without a window");
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");

@@ -147,6 +147,15 @@ Status TourRunner::RunStep(const TourStep& step) {
       DragFrom(*at, step.amount);
       return Ok();
     }
+    case TourAction::Swipe: {
+      Result<Vec2> at = CentreOf(step.target);
+      if (!at) return at.failure();
+      SwipeFrom(*at, step.amount);
+      return Ok();
+    }
+    case TourAction::Touch:
+      TapFingers(step.points);
+      return Ok();
     case TourAction::Scroll: {
       Result<Vec2> at = CentreOf(step.target);
       if (!at) return at.failure();
@@ -355,6 +364,32 @@ void TourRunner::DragFrom(Vec2 from, Vec2 delta) {
   }
   InputFeed::SetMouseButton(0, false);
   Frame();
+}
+
+void TourRunner::FingerFrame() {
+  InputFeed::SetTouches(fingers_.Frame());
+  Frame();
+}
+
+void TourRunner::SwipeFrom(Vec2 from, Vec2 delta) {
+  fingers_.Down(0, from);
+  FingerFrame();
+  for (int i = 1; i <= kDragFrames; ++i) {
+    fingers_.Move(0, from + delta * (static_cast<float>(i) / kDragFrames));
+    FingerFrame();
+  }
+  fingers_.Up(0, from + delta);
+  FingerFrame();
+  FingerFrame();  // the lift is gone: no touches
+}
+
+void TourRunner::TapFingers(const std::vector<Vec2>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) fingers_.Down(static_cast<int>(i), points[i]);
+  FingerFrame();
+  FingerFrame();  // held
+  for (std::size_t i = 0; i < points.size(); ++i) fingers_.Up(static_cast<int>(i), points[i]);
+  FingerFrame();
+  FingerFrame();
 }
 
 Status TourRunner::PressKey(std::string_view chord) {

@@ -1,8 +1,8 @@
 #pragma once
-// Runs a tour (tour_script.h) against the running app. Clicks, drags, wheel turns, keys
-// and typed text are real input written through InputFeed and delivered over the frames
-// that follow, so they go through hit testing and the event system like a person's. Texts
-// are what the screen drew in the last frame (UiRenderer::visibleTexts). Every step that
+// Runs a tour (tour_script.h) against the running app. Clicks, drags, wheel turns, keys,
+// finger touches and swipes, and typed text are real input written through InputFeed and delivered
+// over the frames that follow, so they go through hit testing and the event system like a person's.
+// Texts are what the screen drew in the last frame (UiRenderer::visibleTexts). Every step that
 // gives input ends with a frame, so the next step sees its effect on screen.
 //
 // The host owns the frame: `step` runs one frame (headless: Engine::Step at the fixed step
@@ -28,6 +28,7 @@
 #include "app/tour_script.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/result.h"
+#include "platform/input/touch_tracker.h"
 #include "platform/media/background_image_writer.h"
 #include "platform/screen/screen_display.h"
 
@@ -71,6 +72,12 @@ class TourRunner {
   [[nodiscard]] bool TextShowsAtAll(std::string_view text) const;
   void ClickAt(Vec2 at);
   void DragFrom(Vec2 from, Vec2 delta);
+  // One finger down at `from`, moved by `delta` over the drag's frames, lifted.
+  void SwipeFrom(Vec2 from, Vec2 delta);
+  // Fingers down at each point in one frame, held a frame, lifted together.
+  void TapFingers(const std::vector<Vec2>& points);
+  // A frame with the fingers as they are now.
+  void FingerFrame();
   [[nodiscard]] Status PressKey(std::string_view name);
   // Clicks `path` (when given) and types the code of the newest mail in the folder of the
   // setting tour.mail_folder, waiting up to 10 s (of game and of real time) for one.
@@ -84,6 +91,7 @@ class TourRunner {
   Host host_;
   bool closed_ = false;
   BackgroundImageWriter captures_;
+  TouchTracker fingers_;
 };
 
 }  // namespace pelko

@@ -128,6 +128,21 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.action = verb == "drag" ? TourAction::Drag : TourAction::Scroll;
     step.target = t[1].text;
     step.amount = {static_cast<float>(*x), static_cast<float>(*y)};
+  } else if (verb == "swipe" && n == 4 && needString(1)) {
+    const auto x = Number(t[2]);
+    const auto y = Number(t[3]);
+    if (!x || !y) return Fail("swipe takes a path and two numbers");
+    step.action = TourAction::Swipe;
+    step.target = t[1].text;
+    step.amount = {static_cast<float>(*x), static_cast<float>(*y)};
+  } else if (verb == "touch" && (n == 3 || n == 5)) {
+    for (std::size_t i = 1; i + 1 < n; i += 2) {
+      const auto x = Number(t[i]);
+      const auto y = Number(t[i + 1]);
+      if (!x || !y) return Fail("touch takes x y of one finger, or of two");
+      step.points.push_back({static_cast<float>(*x), static_cast<float>(*y)});
+    }
+    step.action = TourAction::Touch;
   } else if (verb == "wait" && n == 2) {
     const auto seconds = WaitSeconds(t[1]);
     if (!seconds) return Fail("wait takes seconds (a number from 0 to 3600)");

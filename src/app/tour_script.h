@@ -8,6 +8,8 @@
 //   type "hola"                      # into the focused input field
 //   key Escape                       # press and release a key
 //   drag "Canvas/List" 0 400         # pixels, x right, y up
+//   swipe "Canvas/Post" -400 0       # one finger from the object's centre, then lifted
+//   touch 540 960                    # a tap of one finger (two: touch x1 y1 x2 y2)
 //   scroll "Canvas/List" 0 -3        # wheel steps
 //   wait 1.5                         # seconds on the fixed-step clock
 //   frames 10
@@ -64,21 +66,24 @@ enum class TourAction {
   TargetFound,  // target: the image target's name; the simulated tracker sees it
   TargetLost,
   TargetLimited,
+  Swipe,  // target: object path; amount: pixels, moved by one finger from its centre
+  Touch,  // points: one finger (or two at once) tapping those screen points
 };
 
 struct TourStep {
   int line = 0;
   std::string source;  // the line as written, trimmed
   TourAction action = TourAction::Frames;
-  std::string target;     // object path (may be empty for TypeMailCode), text, key or file
-  std::string component;  // Call: the component's registered name, or "GameObject"
-  std::string operation;  // Call
-  Argument argument;      // Call
-  Vec2 amount;            // Drag (pixels), Scroll (wheel steps)
-  double seconds = 0;     // Wait, WaitUntilText
-  int frames = 0;         // Frames
-  Vec3 vector;            // Gyro, ExpectEuler, ExpectScale
-  float tolerance = 0;    // ExpectEuler, ExpectScale
+  std::string target;        // object path (may be empty for TypeMailCode), text, key or file
+  std::string component;     // Call: the component's registered name, or "GameObject"
+  std::string operation;     // Call
+  Argument argument;         // Call
+  Vec2 amount;               // Drag and Swipe (pixels), Scroll (wheel steps)
+  std::vector<Vec2> points;  // Touch: screen pixels, origin bottom-left
+  double seconds = 0;        // Wait, WaitUntilText
+  int frames = 0;            // Frames
+  Vec3 vector;               // Gyro, ExpectEuler, ExpectScale
+  float tolerance = 0;       // ExpectEuler, ExpectScale
 };
 
 // The message of a failure names the file, the line and what is wrong with it.

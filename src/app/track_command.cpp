@@ -1,13 +1,17 @@
 #include "app/track_command.h"
 
+#include <fmt/format.h>
+
 #include <boost/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/store/atomic_file.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/frame_source.h"
 #include "platform/tracker/page_rating.h"
 #include "platform/tracker/page_tracker.h"
+#include "platform/tracker/synthetic_pages.h"
 
 namespace pelko {
 
@@ -24,6 +28,8 @@ CLI::App* AddTrackCommand(CLI::App& app, TrackOptions& options) {
   track->add_option("--intrinsics", options.intrinsics,
                     "fx,fy,cx,cy in pixels (else the setting ar.intrinsics, else a default)");
   track->add_option("--rate", options.rate, "a page picture: how well will it track (0-5)?");
+  track->add_option("--make-pages", options.makePages,
+                    "write the book's target pages (PNG) and their targets.json into this folder");
   return track;
 }
 
@@ -37,6 +43,34 @@ int Rate(const std::string& file, std::ostream& out, std::ostream& errors) {
   }
   const PageRating rating = RatePage(picture);
   out << rating.stars << "/5 " << rating.reason << "\n";
+  return 0;
+}
+
+int MakePages(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    errors << "pelko track: cannot make the folder " << folder.string() << ": " << error.message()
+           << "\n";
+    return 1;
+  }
+  std::string listing = "{\"targets\": [";
+  for (const BookPage& page : kBookPages) {
+    const std::filesystem::path file = folder / (std::string(page.name) + ".png");
+    if (!cv::imwrite(file.string(), MakeBookPage(page.seed, page.title),
+                     {cv::IMWRITE_PNG_COMPRESSION, 9})) {
+      errors << "pelko track: cannot write " << file.string() << "\n";
+      return 1;
+    }
+    if (&page != &kBookPages[0]) listing += ", ";
+    listing += fmt::format("{{\"name\": \"{}\", \"width\": {}}}", page.name, page.printedWidth);
+    out << file.string() << "\n";
+  }
+  listing += "]}\n";
+  if (Status written = WriteFileAtomically(folder / "targets.json", listing, 0644); !written) {
+    errors << "pelko track: " << written.error() << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -55,6 +89,7 @@ boost::json::object ReportJson(const TargetReport& report) {
 
 int RunTrack(const TrackOptions& options, std::ostream& out, std::ostream& errors) {
   if (!options.rate.empty()) return Rate(options.rate, out, errors);
+  if (!options.makePages.empty()) return MakePages(options.makePages, out, errors);
   if (options.targets.empty() || options.source.empty()) {
     errors << "pelko track: give --targets and --source (or --rate IMAGE)\n";
     return 2;

@@ -1,6 +1,7 @@
 #include "ar/ar_components.h"
 
 #include "ar/ar_manager.h"
+#include "ar/ar_section_scenery.h"
 #include "ar/camera_trigger_buttons.h"
 #include "ar/custom_trackable_event_handler.h"
 #include "ar/target_show_hide_handler.h"
@@ -18,6 +19,7 @@ namespace pelko {
 
 void RegisterArComponents() {
   RegisterComponent<ARManager>("ARManager");
+  RegisterComponent<ARSectionScenery>("ARSectionScenery");
   RegisterComponent<TargetTrackingHandler>("TargetTrackingHandler");
   RegisterComponent<TargetShowHideHandler>("TargetShowHideHandler");
   RegisterComponent<CustomTrackableEventHandler>("CustomTrackableEventHandler");

@@ -1,9 +1,11 @@
 #include "bridges/bridges_components.h"
 
 #include "bridges/app_like.h"
+#include "bridges/mercado_pago_mobile_manager.h"
 #include "bridges/open_link.h"
 #include "bridges/share_button_trigger.h"
 #include "bridges/video_player_manager.h"
+#include "bridges/web_view_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/reflection.h"
 #include "platform/video/video_player.h"
@@ -19,6 +21,8 @@ void RegisterBridgesComponents() {
   RegisterComponent<AppLike>("AppLike");
   RegisterComponent<VideoPlayerManager>("VideoPlayerManager");
   RegisterComponent<OpenVideoTrigger>("OpenVideoTrigger");
+  RegisterComponent<WebViewManager>("WebViewManager");
+  RegisterComponent<MercadoPagoMobileManager>("MercadoPagoMobileManager");
 }
 
 }  // namespace pelko

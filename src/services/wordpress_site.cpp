@@ -41,6 +41,10 @@ Result<std::string> PaymentUrl(const Settings& settings) {
   return *base + "/" + std::string(kRequestPaymentPath);
 }
 
+Result<std::string> PaymentsBaseUrl(std::string_view use, const Settings& settings) {
+  return BaseUrl(settings, kPaymentsBaseUrlKey, use);
+}
+
 Result<std::string> SignUpAuthorization(const Settings& settings) {
   Result<std::string> token = Required(settings, kSiteTokenKey, kUsersPath);
   if (!token) return token;

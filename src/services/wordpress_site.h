@@ -63,6 +63,10 @@ inline constexpr std::string_view kSiteTokenKey = "site.user_token";
                                            const Settings& settings = Settings::Current());
 // The payments site's base URL + "/" + kRequestPaymentPath.
 [[nodiscard]] Result<std::string> PaymentUrl(const Settings& settings = Settings::Current());
+// The payments site's base URL (a trailing "/" dropped); `use` names what needs it in the
+// error of a missing setting.
+[[nodiscard]] Result<std::string> PaymentsBaseUrl(std::string_view use,
+                                                  const Settings& settings = Settings::Current());
 // "Bearer " + the sign-up token, for the "Authorization" header of a sign-up. Never log it.
 [[nodiscard]] Result<std::string> SignUpAuthorization(
     const Settings& settings = Settings::Current());

@@ -11,10 +11,12 @@
 #include "platform/widgets/toggle.h"
 #include "shell/audio_manager.h"
 #include "shell/audio_settings_trigger.h"
+#include "shell/click_touch_vfx_manager.h"
 #include "shell/debug_log_manager.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
 #include "shell/mobile_fps.h"
+#include "shell/mobile_inputs_manager.h"
 #include "shell/navigate_section_controls.h"
 #include "shell/navigate_sections_manager.h"
 #include "shell/scene_loader_manager.h"
@@ -39,6 +41,8 @@ void RegisterShellComponents() {
   RegisterComponent<VersionPrint>("VersionPrint");
   RegisterComponent<AudioManager>("AudioManager");
   RegisterComponent<AudioSettingsTrigger>("AudioSettingsTrigger");
+  RegisterComponent<MobileInputsManager>("MobileInputsManager");
+  RegisterComponent<ClickTouchVFXManager>("ClickTouchVFXManager");
 }
 
 }  // namespace pelko

@@ -3,14 +3,27 @@
 #include "platform/engine/reflection.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/toggle.h"
+#include "ui/active_childs.h"
+#include "ui/animator_button_switch.h"
 #include "ui/auto_text_writer.h"
+#include "ui/callback_events.h"
+#include "ui/swipe_event_detection.h"
+#include "ui/text_button_state.h"
 #include "ui/toggle_rating.h"
+#include "ui/ui_toggle_plus.h"
 
 namespace pelko {
 
 void RegisterUiComponents() {
   RegisterComponent<AutoTextWriter>("AutoTextWriter");
   RegisterComponent<ToggleRating>("ToggleRating");
+  RegisterComponent<SwipeEventDetection>("SwipeEventDetection");
+  RegisterComponent<AnimatorButtonSwitch>("AnimatorButtonSwitch");
+  RegisterComponent<AnimatorParameterSumRest>("AnimatorParameterSumRest");
+  RegisterComponent<UITogglePlus>("UITogglePlus");
+  RegisterComponent<ActiveChilds>("ActiveChilds");
+  RegisterComponent<CallbackEvents>("CallbackEvents");
+  RegisterComponent<TextButtonState>("TextButtonState");
 }
 
 }  // namespace pelko

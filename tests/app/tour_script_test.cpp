@@ -94,6 +94,10 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "gate Canvas/Gate/Prompt",      // prompt path not quoted
       "target seen \"Pelko\"",        // not a tracker status
       "target found Pelko",           // name not quoted
+      "swipe Canvas/Post -400 0",     // path not quoted
+      "touch 540",                    // one number short
+      "touch 1 2 3",                  // neither one finger nor two
+      "touch 1 2 3 4 5 6",            // three fingers
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
@@ -125,6 +129,19 @@ TEST(TourScript, TargetStepsNameThePageAndWhatTheCameraSeesOfIt) {
   EXPECT_EQ((*steps)[1].action, TourAction::TargetLimited);
   EXPECT_EQ((*steps)[2].action, TourAction::TargetLost);
   EXPECT_EQ((*steps)[2].target, "Luna");
+}
+
+TEST(TourScript, SwipeAndTouchStepsReadTheFingersMovesAndPoints) {
+  const auto steps = ParseTour(
+      "swipe \"Canvas/Post\" -400 12.5\ntouch 540 960\ntouch 300 900 700 900\n", "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 3u);
+  EXPECT_EQ((*steps)[0].action, TourAction::Swipe);
+  EXPECT_EQ((*steps)[0].target, "Canvas/Post");
+  EXPECT_EQ((*steps)[0].amount, (Vec2{-400, 12.5f}));
+  EXPECT_EQ((*steps)[1].action, TourAction::Touch);
+  EXPECT_EQ((*steps)[1].points, std::vector<Vec2>{(Vec2{540, 960})});
+  EXPECT_EQ((*steps)[2].points, (std::vector<Vec2>{{300, 900}, {700, 900}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "site/site_process.h"
+#include "support/fake_web_view.h"
 
 namespace pelko::site::testing {
 namespace {
@@ -16,10 +17,15 @@ std::string CardQuery(const std::string& card, const std::string& month = "11",
          "&cardholdername=APRO%20Test&doctype=" + docType + "&docnumber=12345678";
 }
 
+// What the card page's script posts to the web view.
+std::string PostedAnswer(const httplib::Result& page) {
+  if (!page || page->status != 200) return "(no answer)";
+  return pelko::testing::PageAnswer(page->body).value_or("(nothing posted)");
+}
+
 std::string CardToken(httplib::Client& client, const std::string& query) {
-  auto answer =
-      client.Get(("/vudazozovuze/getcardtoken?requestType=getCardToken&" + query).c_str());
-  return answer && answer->status == 200 ? answer->body : "(no answer)";
+  return PostedAnswer(
+      client.Get(("/vudazozovuze/getcardtoken?requestType=getCardToken&" + query).c_str()));
 }
 
 json::object Payment(const std::string& token, int amount = 10) {
@@ -61,11 +67,36 @@ TEST(SitePayments, CardTokenPageAnswersATokenFailOrUnknown) {
       {"no data", ""},
   };
   for (const auto& [what, query] : failing) EXPECT_EQ(CardToken(client, query), "fail") << what;
-  auto noRequestType = client.Get(("/vudazozovuze/getcardtoken?" + CardQuery(kPayingCard)).c_str());
-  EXPECT_EQ(noRequestType->body, "fail");
-  auto testPage = client.Get(("/labs/cardtoken/?" + CardQuery(kPayingCard)).c_str());
-  ASSERT_TRUE(testPage);
-  EXPECT_TRUE(IsHexToken(testPage->body)) << testPage->body;
+  EXPECT_EQ(
+      PostedAnswer(client.Get(("/vudazozovuze/getcardtoken?" + CardQuery(kPayingCard)).c_str())),
+      "fail");
+  EXPECT_TRUE(
+      IsHexToken(PostedAnswer(client.Get(("/labs/cardtoken/?" + CardQuery(kPayingCard)).c_str()))));
+}
+
+TEST(SitePayments, CardPageIsAnUncachedPageWhoseOwnScriptPostsTheAnswer) {
+  SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  auto client = site.Client();
+  auto page = client.Get(
+      ("/vudazozovuze/getcardtoken?requestType=getCardToken&" + CardQuery(kPayingCard)).c_str());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'sha256-"),
+            std::string::npos);
+  EXPECT_NE(page->body.find("window.webkit.messageHandlers"), std::string::npos);
+  EXPECT_NE(page->body.find("postMessage(answer)"), std::string::npos);
+  const std::string token = PostedAnswer(page);
+  ASSERT_TRUE(IsHexToken(token));
+
+  // Neither the log nor the database keeps the card's number, code, document or token.
+  site.Stop();
+  const std::string stored = site.EverythingWritten();
+  for (const std::string& secret :
+       {std::string(kPayingCard), std::string("12345678"), token, std::string("securitycode=123")})
+    EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
 }
 
 TEST(SitePayments, ATokenPaysOnceAndDeclinedCardsOrBadPaymentsAnswerFail) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -198,6 +199,16 @@ httplib::Client SiteProcess::Client() const {
   client.set_read_timeout(60);
   client.set_write_timeout(60);
   return client;
+}
+
+std::string SiteProcess::EverythingWritten() const {
+  std::string everything = Log();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "settings.toml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    everything.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return everything;
 }
 
 std::string SiteProcess::Log() const {

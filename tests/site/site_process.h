@@ -51,6 +51,9 @@ class SiteProcess {
   const std::filesystem::path& Folder() const { return folder; }
   std::filesystem::path DatabaseFile() const { return folder / "site.db"; }
   std::string Log() const;  // what the site wrote to stderr so far
+  // Its log and every file it wrote (the database, uploads), but not the settings the test
+  // gave it: for scans that nothing secret was kept.
+  std::string EverythingWritten() const;
 
   // Stops the site and waits for it; answers its exit status (or -1 when killed).
   int Stop();

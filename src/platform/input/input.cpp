@@ -17,6 +17,7 @@ struct State {
   Vec2 scroll;
   std::vector<Touch> touches;
   bool touchSupported = false;
+  bool mouseHeldByTouch = false;  // button 0 is down because a finger is
   Gyroscope gyro;
   std::string text;
 };
@@ -122,8 +123,21 @@ void InputFeed::SetMousePosition(Vec2 position) {
 void InputFeed::AddScroll(Vec2 delta) {
   S().scroll = S().scroll + delta;
 }
+// As on a phone, the first finger also plays the primary mouse button: a tap is a press of
+// button 0 at the finger, so code that listens for clicks hears taps too.
 void InputFeed::SetTouches(std::vector<Touch> touches) {
-  S().touches = std::move(touches);
+  State& s = S();
+  s.touches = std::move(touches);
+  const bool lifted = s.touches.empty() || s.touches.front().phase == TouchPhase::Ended ||
+                      s.touches.front().phase == TouchPhase::Canceled;
+  if (!s.touches.empty()) s.mouse = s.touches.front().position;
+  if (!s.touches.empty() && s.touches.front().phase == TouchPhase::Began) {
+    SetKey(KeyCode::Mouse0, true);
+    s.mouseHeldByTouch = true;
+  } else if (lifted && s.mouseHeldByTouch) {
+    SetKey(KeyCode::Mouse0, false);
+    s.mouseHeldByTouch = false;
+  }
 }
 void InputFeed::SetTouchSupported(bool supported) {
   S().touchSupported = supported;

@@ -99,6 +99,8 @@ struct InputFeed {
   static void SetMouseButton(int button, bool down);
   static void SetMousePosition(Vec2 position);
   static void AddScroll(Vec2 delta);
+  // The touches of this frame (touch_tracker.h makes them from finger events). The first
+  // one also moves the pointer and presses or releases mouse button 0.
   static void SetTouches(std::vector<Touch> touches);
   static void SetTouchSupported(bool supported);
   static void AddText(const std::string& utf8);

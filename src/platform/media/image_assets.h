@@ -6,11 +6,15 @@
 //
 //   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
 //   // scene: {"type": "Image", "fields": {"sprite": "images/badge"}}   (no extension)
+//
+// Without a folder, each load reads the current platform's resources folder (registration
+// may come before the settings are read).
 
 #include <filesystem>
 
 namespace pelko {
 
 void RegisterImageAssetLoaders(std::filesystem::path resources);
+void RegisterImageAssetLoaders();
 
 }  // namespace pelko

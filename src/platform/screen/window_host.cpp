@@ -200,6 +200,21 @@ WindowHost::~WindowHost() {
   SDL_StopTextInput();
 }
 
+Rect WindowHost::ScreenAreaOnDesktop() const {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(sdl_->window.get(), &x, &y);
+  SDL_GetWindowSize(sdl_->window.get(), &width, &height);
+  Rect box =
+      LetterboxIn({static_cast<float>(width), static_cast<float>(height)},
+                  {static_cast<float>(canvas_.width()), static_cast<float>(canvas_.height())});
+  box.x += static_cast<float>(x);
+  box.y += static_cast<float>(y);
+  return box;
+}
+
 Vec2 WindowHost::ToScreen(int x, int y) const {
   int width = 0;
   int height = 0;
@@ -257,11 +272,15 @@ void WindowHost::PumpEvents() {
     }
     if (!readsUserInput_) continue;
     switch (event.type) {
+      // A touch screen's fingers come as touches; SDL's mouse copies of them would press
+      // twice (the first finger plays mouse button 0 in InputFeed already).
       case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         InputFeed::SetMousePosition(ToScreen(event.motion.x, event.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
         if (const int button = ButtonOf(event.button.button); button >= 0) {
           InputFeed::SetMousePosition(ToScreen(event.button.x, event.button.y));
           InputFeed::SetMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
@@ -273,6 +292,11 @@ void WindowHost::PumpEvents() {
             {static_cast<float>(event.wheel.x) * flip, static_cast<float>(event.wheel.y) * flip});
         break;
       }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        FeedFinger(event.tfinger);
+        break;
       case SDL_TEXTINPUT:
         InputFeed::AddText(event.text.text);
         break;
@@ -288,6 +312,24 @@ void WindowHost::PumpEvents() {
       default:
         break;
     }
+  }
+  if (readsUserInput_) InputFeed::SetTouches(touches_.Frame());
+}
+
+void WindowHost::FeedFinger(const SDL_TouchFingerEvent& finger) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(sdl_->window.get(), &width, &height);
+  // Finger positions are 0..1 of the window.
+  const Vec2 at = ToScreen(static_cast<int>(finger.x * static_cast<float>(width)),
+                           static_cast<int>(finger.y * static_cast<float>(height)));
+  const int id = static_cast<int>(finger.fingerId & 0x7fffffff);
+  if (finger.type == SDL_FINGERDOWN) {
+    touches_.Down(id, at);
+  } else if (finger.type == SDL_FINGERMOTION) {
+    touches_.Move(id, at);
+  } else {
+    touches_.Up(id, at);
   }
 }
 

@@ -2,7 +2,8 @@
 // The desktop window: shows the framebuffer scaled to fit a window shaped like the phone's
 // screen (letterboxed when the window is resized) and turns the window's events into the
 // input state. The mouse is the pointer (window points → screen pixels, origin
-// bottom-left), the wheel scrolls, typed text goes to Input::inputString for the focused
+// bottom-left), fingers on a touch screen are touches (several at once, the first also the
+// pointer), the wheel scrolls, typed text goes to Input::inputString for the focused
 // input field, Escape (and the Android back key) is the phone's back button, the editing
 // and arrow keys are keys. Closing the window ends the app.
 //
@@ -23,7 +24,10 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/result.h"
+#include "platform/input/touch_tracker.h"
 #include "platform/screen/canvas.h"
+
+struct SDL_TouchFingerEvent;
 
 namespace pelko {
 
@@ -54,6 +58,9 @@ class WindowHost {
   // While a tour drives the app, the real pointer and keys are not read, so they cannot
   // disturb the scripted input.
   void SetReadsUserInput(bool reads) { readsUserInput_ = reads; }
+  // Where the screen is drawn on the desktop now: the letterbox, in desktop points from the
+  // desktop's top-left corner (for windows laid over the app, like the web view's).
+  [[nodiscard]] Rect ScreenAreaOnDesktop() const;
   // Whether the renderer waits for the display's refresh on Present.
   [[nodiscard]] bool vsync() const { return vsync_; }
 
@@ -61,10 +68,12 @@ class WindowHost {
   struct Sdl;
   WindowHost(Canvas& canvas, std::unique_ptr<Sdl> sdl);
   [[nodiscard]] Vec2 ToScreen(int x, int y) const;
+  void FeedFinger(const SDL_TouchFingerEvent& finger);
 
   Canvas& canvas_;
   std::unique_ptr<Sdl> sdl_;
   bool closed_ = false;
+  TouchTracker touches_;  // the touch screen's fingers, handed to the input each frame
   bool readsUserInput_ = true;
   bool vsync_ = false;
 };

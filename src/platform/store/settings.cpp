@@ -214,6 +214,14 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"site.base_url", "base address of the publisher's WordPress site"},
       {"site.user_token", "the site's token for sign-up requests"},
       {"payments.base_url", "base address of the payments server"},
+      {"payments.editor_test_token", "card token a development editor pays with (no card page)"},
+      {"payments.test_card.email", "payer e-mail of the test card (test buttons)"},
+      {"payments.test_card.number", "the payment provider's test card number"},
+      {"payments.test_card.security_code", "the test card's security code"},
+      {"payments.test_card.expiration_month", "the test card's expiry month"},
+      {"payments.test_card.expiration_year", "the test card's expiry year"},
+      {"payments.test_card.holder_name", "the test card's holder name"},
+      {"payments.test_card.doc_number", "the test card holder's document number (DNI)"},
       {"smtp.host", "SMTP relay host"},
       {"smtp.port", "SMTP relay port", Type::Integer},
       {"smtp.user", "SMTP account"},
@@ -333,7 +341,8 @@ bool Settings::IsSecret(std::string_view key) {
   for (const std::string_view word : {"password", "token", "secret", "key"}) {
     if (lowered.find(word) != std::string::npos) return true;
   }
-  return false;
+  // Card data is never shown, even a provider's test card.
+  return lowered.starts_with("payments.test_card.");
 }
 
 std::optional<Settings::Lookup> Settings::Find(std::string_view key) const {

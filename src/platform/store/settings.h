@@ -7,8 +7,9 @@
 // (PELKO_SITE_BASE_URL overrides site.base_url). The file comes from `--settings FILE`
 // on the command line, else from PELKO_SETTINGS; with neither, only the environment counts.
 //
-// Secrets (any key whose name holds "password", "token", "secret" or "key") are never
-// logged or shown: Dump() masks them, and warnings about them name the key, not the value.
+// Secrets (any key whose name holds "password", "token", "secret" or "key", and the test
+// card's payments.test_card.*) are never logged or shown: Dump() masks them, and warnings
+// about them name the key, not the value.
 //
 // Known keys (add yours here; a key the file sets that is not listed draws a warning). A known
 // key that is a number or a boolean and is given a value that does not read as one fails the
@@ -19,6 +20,10 @@
 //   site.base_url             | base address of the publisher's WordPress site
 //   site.user_token           | the site's token for sign-up requests (secret)
 //   payments.base_url         | base address of the payments server
+//   payments.editor_test_token | card token a development editor pays with (secret)
+//   payments.test_card.*      | the provider's test card for test buttons: email, number,
+//                             | security_code, expiration_month, expiration_year,
+//                             | holder_name, doc_number
 //   smtp.host                 | SMTP relay host
 //   smtp.port                 | SMTP relay port (587: STARTTLS)
 //   smtp.user                 | SMTP account

@@ -8,5 +8,7 @@ namespace pelko {
 
 void RegisterVideoComponents();
 void RegisterVideoAssetLoader(std::filesystem::path resources);
+// Each load reads the current platform's resources folder.
+void RegisterVideoAssetLoader();
 
 }  // namespace pelko

@@ -1,6 +1,7 @@
 #include "platform/widgets/widget_registration.h"
 
 #include "platform/engine/reflection.h"
+#include "platform/media/image_assets.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
@@ -18,6 +19,7 @@
 namespace pelko {
 
 void RegisterWidgetComponents() {
+  RegisterImageAssetLoaders();
   RegisterComponent<RectTransform>("RectTransform");
   RegisterComponent<UiCanvas>("UiCanvas");
   RegisterComponent<CanvasScaler>("CanvasScaler");

@@ -1,0 +1,90 @@
+#include "card_token_page.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+
+namespace pelko::site {
+
+namespace {
+
+constexpr const char* kScript =
+    "(function () {"
+    " var answer = document.querySelector('meta[name=\"pelko-answer\"]').content;"
+    " var handlers = window.webkit && window.webkit.messageHandlers;"
+    " if (handlers && handlers.pelko) handlers.pelko.postMessage(answer);"
+    " var ok = answer !== 'fail' && answer !== 'unknown';"
+    " document.getElementById('estado').textContent ="
+    " ok ? 'Tarjeta validada.' : 'No se pudo validar la tarjeta.';"
+    "})();";
+
+std::string Base64Sha256(const std::string& text) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> encoded{};
+  const int written = EVP_EncodeBlock(encoded.data(), digest.data(), static_cast<int>(length));
+  return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<size_t>(written));
+}
+
+// The answers are hex tokens or fixed words; escaping keeps the page sound whatever they are.
+std::string HtmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CardTokenPageHtml(const std::string& answer) {
+  return std::string("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">\n") +
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+         "<meta name=\"pelko-answer\" content=\"" + HtmlAttribute(answer) + "\">\n" +
+         "<title>Pelko · Pago con tarjeta</title></head>\n" +
+         "<body><p id=\"estado\">Validando tu tarjeta…</p>\n<script>" + kScript +
+         "</script></body></html>\n";
+}
+
+void AnswerCardTokenPage(httplib::Response& res, const std::string& answer) {
+  static const std::string policy =
+      "default-src 'none'; script-src 'sha256-" + Base64Sha256(kScript) + "'";
+  res.status = 200;
+  res.set_header("Content-Security-Policy", policy);
+  res.set_header("Cache-Control", "no-store");
+  res.set_header("Referrer-Policy", "no-referrer");
+  res.set_header("X-Content-Type-Options", "nosniff");
+  res.set_content(CardTokenPageHtml(answer), "text/html; charset=utf-8");
+}
+
+std::string CardTokenDigest(const std::string& token) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(token.data(), token.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+}  // namespace pelko::site
