@@ -92,7 +92,7 @@ void BM_Frame50TexturedModelsUnderTheUi(benchmark::State& state) {
   const MeshPtr sphere = DenseSphere();
   const TexturePtr checker = Checker();
   std::vector<Transform*> models;
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     GameObject& model = GameObject::Create("Model" + std::to_string(i));
     model.transform().localPosition = {static_cast<float>(i % 5) - 2.0f,
                                        static_cast<float>(i / 5) * 0.8f - 3.6f, 9};
@@ -114,7 +114,12 @@ void BM_Frame50TexturedModelsUnderTheUi(benchmark::State& state) {
   state.counters["triangles"] =
       static_cast<double>(FrameComposer::OnCurrentScreen()->renderer().lastFrame().triangles);
 }
-BENCHMARK(BM_Frame50TexturedModelsUnderTheUi)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: how many models; 0 gives the cost of the frame itself (clear, read-back, UI).
+BENCHMARK(BM_Frame50TexturedModelsUnderTheUi)
+    ->Arg(50)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PhysicsStep500Colliders(benchmark::State& state) {
   Engine engine;

@@ -76,6 +76,7 @@ void OpenCvTrackerBackend::Run() {
       reports_ = std::move(reports);
       fresh_ = true;
       picture_ = std::move(texture);
+      usedIntrinsics_ = tracker->intrinsics();
     }
     started_ = true;
     if (!source_->live()) {
@@ -95,6 +96,11 @@ std::vector<TargetReport> OpenCvTrackerBackend::Poll() {
 TexturePtr OpenCvTrackerBackend::LatestFrame() {
   std::lock_guard lock(mutex_);
   return picture_;
+}
+
+CameraIntrinsics OpenCvTrackerBackend::intrinsics() const {
+  std::lock_guard lock(mutex_);
+  return usedIntrinsics_;
 }
 
 bool OpenCvTrackerBackend::SetTorch(bool on) {

@@ -30,6 +30,7 @@ class OpenCvTrackerBackend final : public TrackerBackend {
   [[nodiscard]] bool started() const override { return started_; }
   [[nodiscard]] std::vector<TargetReport> Poll() override;
   [[nodiscard]] TexturePtr LatestFrame() override;
+  [[nodiscard]] CameraIntrinsics intrinsics() const override;
   bool SetTorch(bool on) override;
   bool SetFocusMode(FocusMode mode) override;
 
@@ -43,10 +44,11 @@ class OpenCvTrackerBackend final : public TrackerBackend {
   std::thread worker_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> started_{false};
-  std::mutex mutex_;  // guards what the worker hands over (below) and the source's controls
+  mutable std::mutex mutex_;  // guards what the worker hands over (below) and the source's controls
   std::vector<TargetReport> reports_;
   bool fresh_ = false;
   TexturePtr picture_;
+  CameraIntrinsics usedIntrinsics_;  // once the first picture gave the size
 };
 
 }  // namespace pelko

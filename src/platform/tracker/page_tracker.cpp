@@ -5,6 +5,8 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "platform/tracker/page_refinement.h"
+
 namespace pelko {
 
 namespace {
@@ -98,7 +100,7 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& grey) {
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
       Track& track = tracks_[i];
       if (track.imagePoints.empty()) continue;
-      Follow(grey, track, database_.pages()[i].size);
+      Follow(grey, track, database_.pages()[i]);
       if (track.status == TrackableStatus::Tracked) {
         anyFollowed = true;
         needsPoints |= static_cast<int>(track.imagePoints.size()) < options_.refreshBelow;
@@ -146,8 +148,8 @@ void PageTracker::Detect(const cv::Mat& grey) {
     Fit fit;
     const bool found =
         static_cast<int>(pagePoints[i].size()) >= options_.minInliers &&
-        FitPose(pagePoints[i], imagePoints[i], database_.pages()[i].size, options_.minInliers,
-                grey.size(), fit, track.status == TrackableStatus::Tracked ? &track : nullptr);
+        FitPose(pagePoints[i], imagePoints[i], database_.pages()[i], options_.minInliers, grey, fit,
+                track.status == TrackableStatus::Tracked ? &track : nullptr);
     if (found) {
       // A detection with more points than the followed set takes over from it.
       if (track.status != TrackableStatus::Tracked ||
@@ -165,7 +167,7 @@ void PageTracker::Detect(const cv::Mat& grey) {
   }
 }
 
-void PageTracker::Follow(const cv::Mat& grey, Track& track, cv::Size pageSize) {
+void PageTracker::Follow(const cv::Mat& grey, Track& track, const TargetPage& page) {
   std::vector<cv::Point2f> moved;
   std::vector<unsigned char> kept;
   std::vector<float> errors;
@@ -179,8 +181,7 @@ void PageTracker::Follow(const cv::Mat& grey, Track& track, cv::Size pageSize) {
   }
   Fit fit;
   if (static_cast<int>(imagePoints.size()) >= options_.minFlowPoints &&
-      FitPose(pagePoints, imagePoints, pageSize, options_.minFlowPoints, grey.size(), fit,
-              &track)) {
+      FitPose(pagePoints, imagePoints, page, options_.minFlowPoints, grey, fit, &track)) {
     track.imagePoints = std::move(fit.imagePoints);
     track.pagePoints = std::move(fit.pagePoints);
     track.rvec = fit.rvec;
@@ -202,8 +203,9 @@ void PageTracker::Fade(Track& track) const {
 }
 
 bool PageTracker::FitPose(const std::vector<cv::Point2f>& pagePoints,
-                          const std::vector<cv::Point2f>& imagePoints, cv::Size pageSize,
-                          int minInliers, cv::Size frame, Fit& fit, const Track* previous) const {
+                          const std::vector<cv::Point2f>& imagePoints, const TargetPage& page,
+                          int minInliers, const cv::Mat& grey, Fit& fit,
+                          const Track* previous) const {
   std::vector<unsigned char> inliers;
   // The threshold is in picture pixels: the homography's error is measured on that side.
   const cv::Mat h = cv::findHomography(pagePoints, imagePoints, cv::RANSAC, options_.ransacPixels,
@@ -218,9 +220,16 @@ bool PageTracker::FitPose(const std::vector<cv::Point2f>& pagePoints,
 
   // The page's outline must land as a convex, not too small, quadrilateral.
   std::vector<cv::Point2f> corners;
-  cv::perspectiveTransform(PageCorners(pageSize), corners, h);
+  cv::perspectiveTransform(PageCorners(page.size), corners, h);
   if (!cv::isContourConvex(corners)) return false;
-  if (std::abs(cv::contourArea(corners)) < 0.002 * frame.area()) return false;
+  if (std::abs(cv::contourArea(corners)) < 0.002 * grey.size().area()) return false;
+
+  // The page's own points, measured to a fraction of a pixel, take over from the matches.
+  std::vector<cv::Point2f> refinedPage, refinedImage;
+  if (options_.refineOnPage && RefineOnPage(grey, page, h, refinedPage, refinedImage, minInliers)) {
+    fit.pagePoints = std::move(refinedPage);
+    fit.imagePoints = std::move(refinedImage);
+  }
 
   const std::vector<cv::Point3f> onPage = OnPage(fit.pagePoints);
   // A followed page starts from its last pose, which keeps a flat page from flipping to the

@@ -2,7 +2,8 @@
 // The image-target tracker proper: finds the database's pages in camera pictures and
 // follows them. Per picture: ORB features matched against every page with a ratio test, a
 // RANSAC homography per page with enough matches, and the pose from solvePnP with the
-// camera's intrinsics (IPPE, the page being flat). Between detections a found page is
+// camera's intrinsics (IPPE, the page being flat), on points the page's own picture puts
+// to a fraction of a pixel (page_refinement.h). Between detections a found page is
 // followed by optical flow of its matched points (which also carries it while it is too
 // blurred or too small for new matches); as they fade it turns limited, then no pose.
 // Not thread-safe: one thread feeds one tracker.
@@ -29,6 +30,7 @@ struct PageTrackerOptions {
   int detectEvery = 10;    // pictures between detections while pages are followed
   int limitedFrames = 5;   // pictures a faded page stays limited before it has no pose
   double ransacPixels = 3;
+  bool refineOnPage = true;  // sub-pixel points from the page's picture (page_refinement.h)
 };
 
 // The pose of a page in camera space from OpenCV's rvec and tvec (page points in widths, x
@@ -60,11 +62,12 @@ class PageTracker {
   };
 
   void Detect(const cv::Mat& grey);
-  void Follow(const cv::Mat& grey, Track& track, cv::Size pageSize);
+  void Follow(const cv::Mat& grey, Track& track, const TargetPage& page);
   // Homography and pose from matched points; false when they do not make a sane page.
   [[nodiscard]] bool FitPose(const std::vector<cv::Point2f>& pagePoints,
-                             const std::vector<cv::Point2f>& imagePoints, cv::Size pageSize,
-                             int minInliers, cv::Size frame, Fit& fit, const Track* previous) const;
+                             const std::vector<cv::Point2f>& imagePoints, const TargetPage& page,
+                             int minInliers, const cv::Mat& grey, Fit& fit,
+                             const Track* previous) const;
   void Fade(Track& track) const;
 
   TargetDatabase database_;

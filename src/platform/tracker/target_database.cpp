@@ -85,6 +85,14 @@ Result<TargetPage> TargetDatabase::MakePage(std::string name, const cv::Mat& pic
   for (const cv::KeyPoint& point : page.keypoints) {
     page.pagePoints.push_back(PagePointOf(point.pt, page.size));
   }
+  // Points away from the page's edge, where a window around them sees only the page.
+  constexpr int kEdge = 16;
+  if (working.cols > 4 * kEdge && working.rows > 4 * kEdge) {
+    cv::Mat inside(working.size(), CV_8UC1, cv::Scalar(0));
+    inside(cv::Rect(kEdge, kEdge, working.cols - 2 * kEdge, working.rows - 2 * kEdge)).setTo(255);
+    cv::goodFeaturesToTrack(working, page.cornerPixels, kCornersPerPage, 0.01, 12, inside);
+  }
+  page.picture = std::move(working);
   return page;
 }
 

@@ -22,8 +22,10 @@ struct TargetPage {
   double printedWidth = 0.2;  // metres
   cv::Size size;              // of the picture the features were found on, in pixels
   std::vector<cv::KeyPoint> keypoints;
-  cv::Mat descriptors;                  // ORB, one row per keypoint
-  std::vector<cv::Point2f> pagePoints;  // the keypoints in page widths, centre at 0, y up
+  cv::Mat descriptors;                    // ORB, one row per keypoint
+  std::vector<cv::Point2f> pagePoints;    // the keypoints in page widths, centre at 0, y up
+  cv::Mat picture;                        // grey, at `size`: what the page looks like
+  std::vector<cv::Point2f> cornerPixels;  // well-textured points of `picture`, in its pixels
 };
 
 // Where on the page a pixel of its picture lies: widths from the centre, y up.
@@ -35,6 +37,7 @@ class TargetDatabase {
   // Pictures are brought to this longer side before their features are computed.
   static constexpr int kWorkingSize = 640;
   static constexpr int kFeaturesPerPage = 1000;
+  static constexpr int kCornersPerPage = 400;
 
   [[nodiscard]] static Result<TargetDatabase> LoadFolder(const std::filesystem::path& folder);
   // One page from a grey or colour picture.

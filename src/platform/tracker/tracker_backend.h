@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/media/texture.h"
+#include "platform/tracker/camera_intrinsics.h"
 #include "platform/tracker/trackable_status.h"
 
 namespace pelko {
@@ -27,6 +28,9 @@ class TrackerBackend {
   [[nodiscard]] virtual std::vector<TargetReport> Poll() = 0;
   // The newest camera picture (RGB), or null; the same pointer while it has not changed.
   [[nodiscard]] virtual TexturePtr LatestFrame() { return nullptr; }
+  // The pinhole model the poses are computed with, so the 3D view can see the picture as the
+  // camera saw it; invalid while unknown (no picture yet, or a camera that has none).
+  [[nodiscard]] virtual CameraIntrinsics intrinsics() const { return {}; }
   // Device controls; false when the camera does not have them.
   virtual bool SetTorch(bool on) = 0;
   virtual bool SetFocusMode(FocusMode mode) = 0;

@@ -1,9 +1,15 @@
 #include "platform/tracker/tracker_camera.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/rotation_math.h"
 #include "platform/engine/transform.h"
+#include "platform/render3d/camera.h"
 #include "platform/tracker/image_target.h"
+#include "platform/widgets/screen_size.h"
 
 namespace pelko {
 
@@ -18,6 +24,16 @@ ImageTargetBehaviour* FindTarget(const std::string& name) {
     if (target->isActiveAndEnabled() && target->targetName == name) return target;
   }
   return nullptr;
+}
+
+// The vertical field of view under which a screen of `screenAspect` (width / height) shows
+// the camera picture as the 3D camera's background does: scaled to cover the screen,
+// centred, so only the picture's middle is seen on the narrower side.
+float FieldOfViewShowing(const CameraIntrinsics& k, int pictureWidth, int pictureHeight,
+                         float screenAspect) {
+  const double shownHeight = std::min(static_cast<double>(pictureHeight),
+                                      pictureWidth / static_cast<double>(screenAspect));
+  return static_cast<float>(2 * std::atan(shownHeight / (2 * k.fy)) * 180 / std::numbers::pi);
 }
 
 }  // namespace
@@ -38,6 +54,7 @@ void TrackerCamera::OnEnable() {
 
 void TrackerCamera::OnDisable() {
   StopRoutine(follow_);
+  ClearCameraPicture();
   if (backend_) backend_->Stop();
   backend_.reset();
   centreTarget_.clear();
@@ -69,6 +86,7 @@ Routine TrackerCamera::FollowTracker() {
 
 void TrackerCamera::ApplyReports() {
   if (!backend_ || !backend_->started()) return;
+  ShowCameraPicture();
   for (const TargetReport& report : backend_->Poll()) {
     if (ImageTargetBehaviour* target = FindTarget(report.name)) {
       target->Report(report.status, report.pose);
@@ -103,6 +121,29 @@ void TrackerCamera::MoveToCentreTarget() {
   transform().SetPosition(targetTransform.position() +
                           targetTransform.rotation().Rotate(inTarget * scale));
   transform().SetRotation(targetTransform.rotation() * toTarget);
+}
+
+void TrackerCamera::ShowCameraPicture() {
+  Camera* view = gameObject().GetComponent<Camera>();
+  if (!view || !showCameraPicture) return;
+  TexturePtr picture = CameraFrame();
+  if (!picture || picture->width() <= 0 || picture->height() <= 0) return;
+  if (const CameraIntrinsics k = backend_->intrinsics(); k.valid()) {
+    const float screenAspect =
+        static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    view->fieldOfView = FieldOfViewShowing(k, picture->width(), picture->height(), screenAspect);
+  }
+  shownPicture_ = picture;
+  view->backgroundTexture = std::move(picture);
+}
+
+// Only a picture this component put there is taken away: a background the scene set stays.
+void TrackerCamera::ClearCameraPicture() {
+  Camera* view = gameObject().GetComponent<Camera>();
+  if (view && view->backgroundTexture && view->backgroundTexture == shownPicture_.lock()) {
+    view->backgroundTexture = nullptr;
+  }
+  shownPicture_.reset();
 }
 
 }  // namespace pelko

@@ -5,19 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/tracker/page_rating.h"
+#include "platform/tracker/sequence_score.h"
 #include "platform/tracker/synthetic_pages.h"
 
 namespace pelko {
 namespace {
-
-double DegreesBetween(Quat a, Quat b) {
-  const double dot = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2 * std::acos(std::min(1.0, dot)) * 180 / CV_PI;
-}
 
 TEST(PageTracker, FindsEachPageWithinThreeFramesFollowsItAccuratelyAndSeesNothingElse) {
   const std::vector<cv::Mat> pages = {MakeBookPage(1, "PELKO"), MakeBookPage(2, "LUNA"),
@@ -33,52 +28,17 @@ TEST(PageTracker, FindsEachPageWithinThreeFramesFollowsItAccuratelyAndSeesNothin
       MakePageSequence({pages[0], pages[1]}, {.emptyFrames = 4, .pageFrames = 16});
   PageTracker tracker(std::move(database), CameraIntrinsics::DefaultFor(640, 480));
 
-  int pageFrames = 0, recalled = 0, firstSeenAt = -1, shownSince = 0;
-  int previousPage = -1;
-  double worstDegrees = 0, sumDegrees = 0, worstDistance = 0;
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    const SyntheticFrame& frame = frames[f];
-    cv::Mat grey;
-    cv::cvtColor(frame.picture, grey, cv::COLOR_BGR2GRAY);
-    const std::vector<TargetReport> reports = tracker.Process(grey);
-    ASSERT_EQ(reports.size(), 3u);
-    if (frame.page != previousPage) {
-      shownSince = 0;
-      firstSeenAt = -1;
-      if (frame.page < 0 && previousPage >= 0) {
-        EXPECT_EQ(reports[static_cast<std::size_t>(previousPage)].status, TrackableStatus::Limited)
-            << "a page that leaves fades to limited first (frame " << f << ")";
-      }
-    }
-    previousPage = frame.page;
-    for (std::size_t t = 0; t < reports.size(); ++t) {
-      if (static_cast<int>(t) == frame.page) continue;
-      EXPECT_NE(reports[t].status, TrackableStatus::Tracked)
-          << reports[t].name << " seen in frame " << f << " where it is not";
-    }
-    if (frame.page < 0) continue;
-    const TargetReport& shown = reports[static_cast<std::size_t>(frame.page)];
-    ++pageFrames;
-    if (shown.status == TrackableStatus::Tracked) {
-      ++recalled;
-      if (firstSeenAt < 0) firstSeenAt = shownSince;
-      const TargetPose truth = EnginePoseFromOpenCv(frame.rvec, frame.tvec);
-      const double degrees = DegreesBetween(shown.pose.rotation, truth.rotation);
-      worstDegrees = std::max(worstDegrees, degrees);
-      sumDegrees += degrees;
-      const Vec3 off = shown.pose.position - truth.position;
-      worstDistance = std::max(worstDistance, double(off.Length() / truth.position.Length()));
-    }
-    if (shownSince == 2) {
-      EXPECT_GE(firstSeenAt, 0) << "page " << frame.page << " not found in time";
-    }
-    ++shownSince;
-  }
-  EXPECT_GE(recalled, pageFrames * 95 / 100) << recalled << " of " << pageFrames;
-  // Steep views of a small page in a blurred, noisy picture are off by up to about 3.5°.
-  EXPECT_LE(sumDegrees / std::max(recalled, 1), 1.5);
-  EXPECT_LE(worstDegrees, 4.0);
-  EXPECT_LE(worstDistance, 0.02);
+  const SequenceScore score = ScoreSequence(tracker, frames, {"page0", "page1"});
+  EXPECT_EQ(score.missedPages, 0);
+  EXPECT_LE(score.latestFind, 2) << "a page must be found within three frames of entering";
+  EXPECT_EQ(score.falseFinds, 0);
+  EXPECT_EQ(score.abruptLosses, 0) << "a page that leaves fades to limited first";
+  EXPECT_GE(score.recall(), 0.95) << score.recalled << " of " << score.pageFrames;
+  // Measured on the page's own picture, the points give poses within a fraction of a degree
+  // even in steep views of a small page in a blurred, noisy picture.
+  EXPECT_LE(score.meanDegrees, 0.5);
+  EXPECT_LE(score.worstDegrees, 1.0);
+  EXPECT_LE(score.worstDistance, 0.01);
 }
 
 TEST(PageRating, DetailedPagesRateHighAndPlainOnesDoNot) {
