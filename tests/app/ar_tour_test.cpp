@@ -111,6 +111,12 @@ TEST_F(ARTour, ThePhotoIsKeptInTheAlbumWithoutTheButtonsAndTheLinkOpensBehindThe
             std::string::npos);
 }
 
+TEST_F(ARTour, TheTorchAndFocusButtonsReachTheCamera) {
+  EXPECT_NE(run_->output.find("Simulated camera: torch on"), std::string::npos);
+  EXPECT_NE(run_->output.find("Simulated camera: focus mode FOCUS_MODE_TRIGGERAUTO"),
+            std::string::npos);
+}
+
 TEST_F(ARTour, PagesAndThePhotoCountTheirQuestItems) {
   Result<std::string> saved = ReadTextFile(Data() / "quests" / "progress.json");
   ASSERT_TRUE(saved) << saved.error();
