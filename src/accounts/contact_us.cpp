@@ -5,6 +5,7 @@
 #include "platform/store/settings.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/input_field.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/utf8.h"
 #include "services/network_manager.h"
 #include "services/service_manager.h"
@@ -47,6 +48,28 @@ std::string ContactMailBody(std::string_view message) {
 
 void ContactUs::Awake() {
   if (mailTo.empty()) mailTo = Settings::Current().GetString("support.mailbox", "");
+  // A form placed by a scene include cannot name its parts by path: it takes its own.
+  if (!inputField) {
+    if (InputField* input = gameObject().GetComponentInChildren<InputField>(true)) {
+      inputField = input;
+      WireOwnLabels(*input);
+    }
+  }
+  if (!buttonSendMessage) {
+    if (Button* button = gameObject().GetComponentInChildren<Button>(true)) {
+      buttonSendMessage = button;
+      button->onClick.AddListener(this, &ContactUs::SendContactUsMessage);
+    }
+  }
+}
+
+void ContactUs::WireOwnLabels(InputField& input) {
+  for (const auto& child : input.gameObject().children()) {
+    Label* label = child->GetComponent<Label>();
+    if (!label) continue;
+    if (!input.textComponent && child->name() == "Text") input.textComponent = label;
+    if (!input.placeholder && child->name() == "Placeholder") input.placeholder = label;
+  }
 }
 
 void ContactUs::SendContactUsMessage() {

@@ -6,8 +6,11 @@
 // whether it went out. A sent form is cleared and locked for one minute; showing or hiding
 // the form lifts the lock at once.
 //
-//   {"type": "ContactUs", "fields": {"inputField": "Mensaje", "buttonSendMessage": "Enviar"}}
-//   button onClick -> ContactUs.SendContactUsMessage
+//   {"include": "shell/contact_form.json", "name": "Escribenos"}   // a ready-made form
+//
+// Without scene references the form takes the first input field under its own object (with
+// its "Text" and "Placeholder" labels) and the first button, whose click it listens to,
+// so the same piece can be included anywhere.
 //
 // The reader's text is escaped before it goes into the HTML body (line breaks become
 // <br>), so what she typed reaches support as she wrote it and cannot add markup. A failed
@@ -62,6 +65,7 @@ class ContactUs : public Behaviour {
   Routine SendMessageProcess();
   Routine WaitForSendMessageAgain();
   void LiftLock();
+  static void WireOwnLabels(InputField& input);
   void SetSendable(bool sendable);
   [[nodiscard]] std::string MessageText() const;
 
