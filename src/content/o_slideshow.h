@@ -158,8 +158,6 @@ class OSlideshow : public Behaviour, public CurrentImageSharer {
   [[nodiscard]] bool loadingImagesFromUrl() const { return IsRunning(webLoader_); }
   // True from StartUpdateSlide until the last asked-for refresh has ended.
   [[nodiscard]] bool refreshing() const { return IsRunning(updating_); }
-  // The web loader's client (none before the first web load), for tests that wait on it.
-  [[nodiscard]] HttpClient* downloadClient() { return downloads_.get(); }
 
   // Actions on the slide in view.
   void DeleteCurrentImage();
@@ -215,9 +213,6 @@ class OSlideshow : public Behaviour, public CurrentImageSharer {
   std::vector<Ref<Toggle>> bullets_;
   bool refreshAgain_ = false;
   bool builtFromList_ = false;  // AddImagesAndUpdate has run
-  std::unique_ptr<HttpClient> downloads_;
-  std::optional<HttpRequestId> download_;
-  std::optional<DownloadResult> downloaded_;
 };
 
 }  // namespace pelko

@@ -2,6 +2,7 @@
 #include "content/o_slideshow_item.h"
 #include "platform/engine/log.h"
 #include "platform/media/image_codec.h"
+#include "platform/net/downloads.h"
 #include "services/save_and_load_manager.h"
 #include "shell/debug_log_manager.h"
 
@@ -43,38 +44,28 @@ void OSlideshow::StartLoadImagesDynamicallyFromUrl(std::vector<std::size_t> imag
   webLoader_ = StartRoutine(LoadImagesDynamicallyFromUrl(std::move(imageIndices)));
 }
 
+// Stopping the routine ends the download it awaits (the shared client drops it).
 void OSlideshow::StopLoadImagesDynamicallyFromUrl() {
   StopRoutine(webLoader_);
-  if (download_ && downloads_) downloads_->Cancel(*download_);
-  download_.reset();
-  downloaded_.reset();
 }
 
 Routine OSlideshow::LoadImagesDynamicallyFromUrl(std::vector<std::size_t> imageIndices) {
   co_await NextFrame();
   for (const std::size_t index : imageIndices) {
     if (index >= imagesForShow.size()) continue;
-    if (!downloads_) {
-      downloads_ = std::make_unique<HttpClient>();
-      downloads_->AttachTo(Engine::Current());
-    }
     const std::string url = imagesForShow[index].path;
-    downloaded_.reset();
-    download_ = StartDownload(*downloads_, url,
-                              [this](const DownloadResult& result) { downloaded_ = result; });
-    co_await WaitUntil([this] { return downloaded_.has_value(); });
-    download_.reset();
+    Task<DownloadResult> fetching = Download(url);
+    const DownloadResult downloaded = co_await fetching;
 
     // A failed or undecodable download leaves the slide without a picture.
     TexturePtr texture;
-    if (!downloaded_->ok()) {
-      Log::Warning("Slideshow image not downloaded: {}", downloaded_->error);
-    } else if (Result<TexturePtr> decoded = DecodeImage(downloaded_->bytes, url)) {
+    if (!downloaded.ok()) {
+      Log::Warning("Slideshow image not downloaded: {}", downloaded.error);
+    } else if (Result<TexturePtr> decoded = DecodeImage(downloaded.bytes, url)) {
       texture = *decoded;
     } else {
       Log::Warning("Slideshow image not decoded: {}", decoded.error());
     }
-    downloaded_.reset();
     if (index >= imagesForShow.size()) continue;
     ImageFile& image = imagesForShow[index];
     image.texture = texture;

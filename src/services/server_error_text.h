@@ -14,6 +14,11 @@ namespace pelko {
 inline constexpr std::string_view kTooManyAttemptsText =
     "Demasiados intentos, prueba en unos minutos.";
 
+// A request that never got an answer (no connection, a refused address, an answer cut off):
+// curl's own words name hosts, ports and library jargon, so they go to the log only.
+inline constexpr std::string_view kNoAnswerText =
+    "No se pudo comunicar con el sitio. Revisa tu conexión a internet.";
+
 // At most this many characters of a site's message are shown; a longer one is cut at a
 // word and ends in "…".
 inline constexpr std::size_t kMaxServerMessageChars = 200;

@@ -351,9 +351,9 @@ void ServiceManager::OnResponse(const HttpResponse& answer) {
       return;
     }
     case HttpOutcome::Error:
-      Popup("Request Finished with Error! " +
-                (answer.error.empty() ? std::string("No Exception") : answer.error),
-            true);
+      Log::Warning("Request Finished with Error! {}",
+                   answer.error.empty() ? std::string("No Exception") : answer.error);
+      Popup(std::string(kNoAnswerText), true);
       return;
     case HttpOutcome::Aborted:
       Popup("Request Aborted!", true);

@@ -7,20 +7,33 @@
 namespace pelko {
 
 namespace {
+
 constexpr const char* kTitle = "Abrir enlace";
+
+void Tell(const std::string& text) {
+  if (MessageBoxManager* box = MessageBoxManager::Instance.Get())
+    box->ShowAlertMessage(kTitle, text);
 }
+
+std::string NoProgramText(const std::string& url) {
+  return "Este equipo no tiene un programa para abrir enlaces. Puedes abrirlo tú en el "
+         "navegador:\n" +
+         url;
+}
+
+}  // namespace
 
 Status OpenUrlWithNotice(const std::string& url) {
   const bool allowed = UrlOpener::IsAllowed(url);
-  Status opened = UrlOpener::Open(url);
+  // The handler may start and still find nothing to open the address with.
+  Status opened = UrlOpener::Open(url, [url](const Status& finished) {
+    if (finished) return;
+    Log::Warning("Could not open a link: {}", finished.error());
+    Tell(NoProgramText(url));
+  });
   if (opened) return opened;
   Log::Warning("Could not open a link: {}", opened.error());
-  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
-    box->ShowAlertMessage(kTitle, allowed ? "Este equipo no tiene un programa para abrir "
-                                            "enlaces. Puedes abrirlo tú en el navegador:\n" +
-                                                url
-                                          : std::string("Este enlace no se puede abrir."));
-  }
+  Tell(allowed ? NoProgramText(url) : std::string("Este enlace no se puede abrir."));
   return opened;
 }
 

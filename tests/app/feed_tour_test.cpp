@@ -136,6 +136,24 @@ TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationW
   EXPECT_FALSE(At(std::string(kPost) + "/SharePanel").activeSelf());
 }
 
+// The feed's own loader must never sit on the posts: the reader would see a card cut by it.
+TEST(FeedLayout, TheUpdatingPillLiesOutsideTheListAndTheAuthorStrip) {
+  Settings::SetCurrent(Settings(Settings::FixedEnvironment({})));
+  testing::AppSceneDriver driver("feed_tour");
+  ASSERT_TRUE(driver.scene);
+  const auto area = [&](const std::string& path) {
+    return testing::RectOf(driver.At(std::string(kFeed) + "/" + path)).ScreenRect();
+  };
+  const auto overlap = [](Rect a, Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  };
+  const Rect pill = area("Updating");
+  EXPECT_FALSE(overlap(pill, area("Scroll/Viewport")));
+  EXPECT_FALSE(overlap(pill, area("Authors")));
+  EXPECT_FALSE(overlap(pill, area("Tabs")));
+}
+
 }  // namespace
 }  // namespace pelko
 

@@ -84,6 +84,20 @@ TEST_F(ShellShowcaseTest, DialogsOpenFromTheirButtonsAndReportTheAnswer) {
   EXPECT_FALSE(At("Canvas/Loader/Overlay").activeSelf());  // its "Hide" animation ended
 }
 
+// A question asked while the loader is up must be answerable: the box lies over the loader.
+TEST_F(ShellShowcaseTest, AQuestionOpenedOverTheLoaderTakesTheClick) {
+  ASSERT_TRUE(scene);
+  ClickOn("Canvas/Body/Noticias/Loader");
+  ASSERT_TRUE(At("Canvas/Loader/Overlay").activeSelf());
+  MessageBoxManager& box = *MessageBoxManager::Instance;
+  box.ShowConfirmCancelMessage("Aviso", "¿Seguimos?");
+  Settle(1);  // the box takes input back after half a second
+  ASSERT_TRUE(At("Canvas/Loader/Overlay").activeSelf());
+  ClickOn(*box.noButton.Get());
+  Settle(0.2);
+  EXPECT_EQ(box.currentMessageBoxState, CurrentMessageBoxState::No);
+}
+
 }  // namespace
 }  // namespace pelko
 

@@ -19,6 +19,7 @@
 #include "platform/media/image_codec.h"
 #include "platform/native/share_sheet.h"
 #include "platform/native/url_opener.h"
+#include "platform/net/downloads.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/preferences.h"
 #include "platform/widgets/image.h"
@@ -645,9 +646,7 @@ struct WebSlideshowTest : SlideshowTest {
   bool RunUntilLoaded() {
     return engine.RunUntil(
         [&] {
-          if (HttpClient* client = slideshow->downloadClient()) {
-            client->Wait(std::chrono::milliseconds(1));
-          }
+          Downloads::Of(Engine::Current()).client().Wait(std::chrono::milliseconds(1));
           return std::all_of(slideshow->imagesForShow.begin(), slideshow->imagesForShow.end(),
                              [](const ImageFile& image) { return image.textureLoaded; });
         },
@@ -698,9 +697,7 @@ TEST_F(WebSlideshowTest, PendingImagesLoadWhenEnabledAndDisablingStopsTheLoader)
   root.SetActive(true);  // only the marked image is fetched
   ASSERT_TRUE(engine.RunUntil(
       [&] {
-        if (HttpClient* client = slideshow->downloadClient()) {
-          client->Wait(std::chrono::milliseconds(1));
-        }
+        Downloads::Of(Engine::Current()).client().Wait(std::chrono::milliseconds(1));
         return slideshow->imagesForShow[1].textureLoaded;
       },
       30));

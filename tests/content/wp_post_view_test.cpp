@@ -7,6 +7,7 @@
 
 #include "feed_test_scene.h"
 #include "platform/native/share_sheet.h"
+#include "platform/net/downloads.h"
 #include "platform/widgets/scroll_rect.h"
 #include "platform/widgets/widget_test_support.h"
 #include "shell/navigate_sections_manager.h"
@@ -54,9 +55,7 @@ class WPPostViewTest : public ::testing::Test {
   ScrollRect& Scroll() { return *feed.view->scrollViewContent.Get(); }
   bool GalleryLoaded() {
     return feed.RunUntil([&] {
-      if (HttpClient* client = feed.gallery->downloadClient()) {
-        client->Wait(std::chrono::milliseconds(1));
-      }
+      Downloads::Of(Engine::Current()).client().Wait(std::chrono::milliseconds(1));
       const auto& images = feed.gallery->imagesForShow;
       return std::all_of(images.begin(), images.end(),
                          [](const ImageFile& image) { return image.textureLoaded; });

@@ -14,6 +14,7 @@
 #include "platform/store/settings.h"
 #include "service_test_scene.h"
 #include "services/network_manager.h"
+#include "services/server_error_text.h"
 #include "support/http_test_server.h"
 #include "support/temp_folder.h"
 #include "support/test_certificates.h"
@@ -167,8 +168,8 @@ TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFai
       {server.Url("/wp-error"), "Lo sentimos, ese nombre de usuario ya existe."},
       {server.Url("/trickle"), "Processing the request Timed Out!", kDefaultProcessingTimeout, 1s},
       {"http://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/x",
-       "Request Finished with Error! "},
-      {server.Url("/huge"), "Request Finished with Error! "},
+       std::string(kNoAnswerText)},
+      {server.Url("/huge"), std::string(kNoAnswerText)},
       {server.Url("/hold"), "Processing the request Timed Out!", 300ms},
       {"http://127.0.0.1:" + std::to_string(deaf.port()) + "/x", "Connection Timed Out!", 300ms},
   };
@@ -202,14 +203,18 @@ TEST_F(ServiceManagerTest, ThreeRetriesThenTheNextYesFailsSilentlyWithoutSending
     EXPECT_EQ(service.currentReTryingServiceCount, retry);
     engine.RunFor(2.9);
     EXPECT_EQ(server.requestsSeen(), retry);  // waiting 3 s before sending again
-    // The resend leaves at the 3 s mark; its arrival takes real time, which a loaded
-    // machine stretches, so the clock may run on while it travels.
-    ASSERT_TRUE(scene.RunUntil(
-        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
+    // The loader opens at the 3 s mark, just before the resend; looked at later, the
+    // resend's answer may already have closed it.
     if (retry == 1) {
-      EXPECT_EQ(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
+      ASSERT_TRUE(engine.RunUntil(
+          [&] { return scene.loader->currentLoaderBoxState == CurrentLoaderBoxState::Loading; },
+          0.5));
       EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
     }
+    // The resend's arrival takes real time, which a loaded machine stretches, so the clock
+    // may run on while it travels.
+    ASSERT_TRUE(scene.RunUntil(
+        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
   }
   ASSERT_TRUE(RunUntilBox());
   scene.box->YesButton();
@@ -407,7 +412,7 @@ TEST(ServiceManagerAlone, HttpsSiteIsTrustedThroughTheCaFileSetting) {
       EXPECT_TRUE(answer->ok);
       EXPECT_EQ(answer->body, R"({"ok":true})");
     } else {
-      EXPECT_THAT(scene.BoxText(), StartsWith("Request Finished with Error! "));
+      EXPECT_THAT(scene.BoxText(), StartsWith(kNoAnswerText));
     }
     engine.DestroyImmediate(service.gameObject());
   }

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <memory>
 #include <thread>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 extern char** environ;
@@ -58,6 +61,32 @@ std::string FileAddress(const std::filesystem::path& absolute) {
   return address;
 }
 
+// How the handler program ended, written by its reaper thread.
+struct HandlerExit {
+  std::atomic<bool> done{false};
+  std::atomic<int> code{-1};
+};
+
+// Polls the exit once a frame and reports it on the frame loop, then stops polling.
+void WatchHandler(std::shared_ptr<HandlerExit> exit, std::string program,
+                  UrlOpener::OpenFinished onFinished) {
+  Engine* engine = Engine::TryCurrent();
+  if (engine == nullptr) return;
+  auto token = std::make_shared<Engine::HookToken>(0);
+  *token = engine->AddHook(FrameHook::Input, [engine, token, exit, program, onFinished] {
+    if (!exit->done) return;
+    engine->RemoveHook(*token);
+    const int code = exit->code;
+    if (code == 0) {
+      onFinished(Ok());
+      return;
+    }
+    Log::Warning("The address handler ({}) ended with exit code {}", program, code);
+    onFinished(
+        Fail(program + " could not open the address (exit code " + std::to_string(code) + ")"));
+  });
+}
+
 }  // namespace
 
 const std::vector<std::string>& UrlOpener::AllowedSchemes() {
@@ -91,13 +120,13 @@ bool UrlOpener::IsAllowed(const std::string& url) {
          std::find(allowed.begin(), allowed.end(), scheme) != allowed.end();
 }
 
-Status UrlOpener::Open(const std::string& url) {
+Status UrlOpener::Open(const std::string& url, OpenFinished onFinished) {
   const std::string scheme = SchemeOf(url);
   if (!IsAllowed(url)) {
     Log::Warning("Refused to open an address with scheme '{}'", scheme);
     return Fail("address scheme not allowed: '" + scheme + "'");
   }
-  return Launch(url, scheme);
+  return Launch(url, scheme, std::move(onFinished));
 }
 
 Status UrlOpener::OpenFolder(const std::filesystem::path& folder) {
@@ -110,7 +139,8 @@ Status UrlOpener::OpenFolder(const std::filesystem::path& folder) {
   return Launch(FileAddress(absolute), "file");
 }
 
-Status UrlOpener::Launch(const std::string& url, const std::string& scheme) {
+Status UrlOpener::Launch(const std::string& url, const std::string& scheme,
+                         OpenFinished onFinished) {
   if (Recorder* recorder = ActiveRecorder()) {
     recorder->opened.push_back(url);
     return Ok();
@@ -126,8 +156,17 @@ Status UrlOpener::Launch(const std::string& url, const std::string& scheme) {
     Log::Warning("Could not start the system's address handler ({})", program);
     return Fail(program + " could not be started");
   }
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap it, never a zombie
+  // A thread reaps it (never a zombie) and leaves its exit status for the frame loop.
+  auto exit = std::make_shared<HandlerExit>();
+  std::thread([pid, exit] {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) {
+      exit->code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    exit->done = true;
+  }).detach();
   Log::Info("Opened an address with scheme '{}'", scheme);
+  if (onFinished) WatchHandler(std::move(exit), program, std::move(onFinished));
   return Ok();
 }
 

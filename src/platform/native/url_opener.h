@@ -4,10 +4,12 @@
 // list, never through a shell. Tests swap in a recorder.
 //
 //   if (!UrlOpener::Open("https://example.org")) ... refused or failed (logged)
+//   UrlOpener::Open(url, [](const Status& opened) { ... });  // hears how the handler ended
 //   UrlOpener::Recorder recorder;  // in tests: collects addresses instead of opening them
 //   UrlOpener::OpenFolder("/home/ana/Pictures/Pelko");  // file:///home/ana/Pictures/Pelko
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,13 @@ class UrlOpener {
   // Whether Open would hand this address to the handler (scheme allowed, no control
   // characters, never a file address).
   [[nodiscard]] static bool IsAllowed(const std::string& url);
-  static Status Open(const std::string& url);
+  // Ok once the handler program has started. `onFinished`, when given, hears later, on the
+  // frame loop of the current engine, whether the handler opened the address: xdg-open starts
+  // fine and then exits 3 on a desktop with nothing registered for the address, or 4 when
+  // what it called failed. It is not called when the start itself fails or is refused (the
+  // Status says so), nor without an engine.
+  using OpenFinished = std::function<void(const Status&)>;
+  static Status Open(const std::string& url, OpenFinished onFinished = {});
 
   // The program that opens addresses, found on PATH (default "xdg-open"). Tests name one
   // that does not exist to see what happens on a machine without it.
@@ -48,7 +56,8 @@ class UrlOpener {
   };
 
  private:
-  static Status Launch(const std::string& url, const std::string& scheme);
+  static Status Launch(const std::string& url, const std::string& scheme,
+                       OpenFinished onFinished = {});
 };
 
 }  // namespace pelko

@@ -231,6 +231,80 @@ float Fraction(VerticalAlign align) {
   return align == VerticalAlign::Top ? 0.0f : align == VerticalAlign::Middle ? 0.5f : 1.0f;
 }
 
+constexpr std::string_view kEllipsis = "…";
+
+// Drops the end of `piece` back to its last word boundary (or its last character when it is
+// one word), and the blanks and commas that would then stand before the ellipsis.
+void TrimLastWord(std::string& text) {
+  const auto isGap = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; };
+  while (!text.empty() && isGap(text.back())) text.pop_back();
+  const std::size_t gap = text.find_last_of(" \t");
+  if (gap != std::string::npos) {
+    text.resize(gap);
+  } else {
+    while (!text.empty() && IsContinuation(text.back())) text.pop_back();
+    if (!text.empty()) text.pop_back();
+  }
+  while (!text.empty() && isGap(text.back())) text.pop_back();
+}
+
+void Ellipsize(TextLayout& layout, const TextSettings& settings, FontCache& fonts) {
+  std::size_t kept = 0;
+  while (kept < layout.lines.size() &&
+         layout.lines[kept].y + layout.lines[kept].height <= settings.ellipsisHeight + 0.5f) {
+    ++kept;
+  }
+  if (kept == layout.lines.size() || kept == 0) return;
+  layout.lines.resize(kept);
+  TextLine& last = layout.lines.back();
+  layout.pieces.resize(last.firstPiece + last.pieceCount);
+  const RunStyle style = last.pieceCount > 0 ? layout.pieces.back().style : settings.style;
+  const int size = FontCache::PixelSize(style.size);
+  const auto ellipsisWidth = static_cast<float>(fonts.Width(style.face, size, kEllipsis));
+  const float limit = settings.wrapWidth > 0 ? settings.wrapWidth : last.width + ellipsisWidth;
+  const auto lineEnd = [&] {
+    return last.pieceCount == 0 ? 0.0f : layout.pieces.back().x + layout.pieces.back().width;
+  };
+  // The words before the cut read as an ending: trailing blanks and commas always go.
+  bool trimmed = false;
+  while (last.pieceCount > 0 && (!trimmed || lineEnd() + ellipsisWidth > limit)) {
+    TextPiece& piece = layout.pieces.back();
+    if (trimmed) {
+      TrimLastWord(piece.text);
+    } else {
+      while (!piece.text.empty() && (piece.text.back() == ' ' || piece.text.back() == ',')) {
+        piece.text.pop_back();
+      }
+      trimmed = true;
+    }
+    if (piece.text.empty()) {
+      layout.pieces.pop_back();
+      --last.pieceCount;
+      continue;
+    }
+    piece.width = static_cast<float>(
+        fonts.Width(piece.style.face, FontCache::PixelSize(piece.style.size), piece.text));
+  }
+  TextPiece ellipsis;
+  ellipsis.text = std::string(kEllipsis);
+  ellipsis.style = style;
+  ellipsis.x = lineEnd();
+  ellipsis.width = ellipsisWidth;
+  if (last.pieceCount > 0) {
+    ellipsis.top = layout.pieces.back().top;
+    ellipsis.height = layout.pieces.back().height;
+  } else {
+    const FontMetrics metrics = fonts.Metrics(style.face, size);
+    ellipsis.height = static_cast<float>(metrics.ascent + metrics.descent);
+  }
+  layout.pieces.push_back(std::move(ellipsis));
+  ++last.pieceCount;
+  last.width = lineEnd();
+  layout.size.x = 0;
+  for (const auto& line : layout.lines) layout.size.x = std::max(layout.size.x, line.width);
+  layout.size.y = last.y + last.height;
+}
+
 }  // namespace
 
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontCache& fonts) {
@@ -238,7 +312,9 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontC
                                   : PlainRuns(text, settings.style);
   LineBreaker breaker(settings, fonts);
   for (const auto& run : runs) breaker.Feed(run);
-  return breaker.Finish();
+  TextLayout layout = breaker.Finish();
+  if (settings.ellipsisHeight > 0) Ellipsize(layout, settings, fonts);
+  return layout;
 }
 
 std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
@@ -290,9 +366,10 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   const RunStyle& s = settings.style;
   // The label's colour is left out: it is applied when drawn, so a fading or
   // colour-changing label keeps its layout.
-  std::string key = fmt::format("{}{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
+  std::string key = fmt::format("{}{}|{}|{}|{}|{}|{}|{}|{}\x1f", s.face.bold ? 'b' : '-',
                                 s.face.italic ? 'i' : '-', s.size, s.link, settings.rich ? 1 : 0,
-                                settings.wrapWidth, settings.lineSpacing, settings.markupScale);
+                                settings.wrapWidth, settings.lineSpacing, settings.markupScale,
+                                settings.ellipsisHeight);
   key.append(text);
   auto found = layouts_.find(key);
   if (found == layouts_.end()) {

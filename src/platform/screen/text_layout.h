@@ -37,6 +37,9 @@ struct TextSettings {
   VerticalAlign vertical = VerticalAlign::Top;
   bool truncate = false;  // drop lines that do not fit the box entirely
   float markupScale = 1;  // pixels per unit of the sizes written in markup
+  // > 0: the layout keeps only the lines that fit this height whole, and when it had to
+  // drop some, its last line ends in "…" (words give way to it at the wrap width).
+  float ellipsisHeight = 0;
 };
 
 // A stretch of one line in one look.

@@ -332,6 +332,7 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
   const Rect open = Intersect(canvas_.clip(), screen);
   TextSettings settings = SettingsOf(label, box, scale, color);
   if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
+  if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
   const DrawnText drawn = text_.Draw(label.text, box, settings);
   const Vec2 shown{drawn.size.x,
                    settings.truncate ? std::min(drawn.size.y, box.height) : drawn.size.y};

@@ -222,6 +222,7 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"payments.test_card.expiration_year", "the test card's expiry year"},
       {"payments.test_card.holder_name", "the test card's holder name"},
       {"payments.test_card.doc_number", "the test card holder's document number (DNI)"},
+      {"plugins.test_page_url", "page the plugins test panel opens in the web view"},
       {"smtp.host", "SMTP relay host"},
       {"smtp.port", "SMTP relay port", Type::Integer},
       {"smtp.user", "SMTP account"},

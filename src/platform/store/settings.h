@@ -24,6 +24,7 @@
 //   payments.test_card.*      | the provider's test card for test buttons: email, number,
 //                             | security_code, expiration_month, expiration_year,
 //                             | holder_name, doc_number
+//   plugins.test_page_url     | page the plugins test panel opens in the web view
 //   smtp.host                 | SMTP relay host
 //   smtp.port                 | SMTP relay port (587: STARTTLS)
 //   smtp.user                 | SMTP account

@@ -37,6 +37,9 @@ class Label : public Graphic {
   // (messages whose length the scene cannot know).
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
+  // A truncated text ends its last shown line in "…", so the reader sees there is more
+  // (excerpts of posts).
+  bool ellipsis = false;
 
   [[nodiscard]] const std::string& GetText() const { return text; }
   void SetText(std::string value) { text = std::move(value); }
@@ -56,7 +59,7 @@ class Label : public Graphic {
   BOOST_DESCRIBE_CLASS(Label, (Graphic),
                        (text, font, fontSize, fontStyle, lineSpacing, richText, alignment,
                         horizontalOverflow, verticalOverflow, resizeTextForBestFit,
-                        resizeTextMinSize, SetText),
+                        resizeTextMinSize, ellipsis, SetText),
                        (), ())
 
  private:

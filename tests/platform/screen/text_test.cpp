@@ -210,6 +210,29 @@ TEST(TextLayout, TruncationDropsLinesThatDoNotFit) {
   EXPECT_GT(Place(layout, {0, 0, 400, oneLine * 1.5f}, settings).size(), placed.size());
 }
 
+TEST(TextLayout, AnEllipsisEndsTheLastLineThatFitsAndOnlyWhenTextWasCut) {
+  TextSettings settings = Settings(40, 400);
+  const float oneLine = TextLayouter::Shared().Layout(kNotice, settings).lines[0].height;
+  struct Case {
+    std::string text;
+    float lines;  // the height, in lines
+    bool cut;
+  };
+  for (const Case& c : {Case{kNotice, 2.5f, true}, Case{kNotice, 20, false},
+                        Case{"<b>Pelko</b>, la nueva temporada llega con libros", 1, true},
+                        Case{"Unapalabrasinespaciosquenoentraenunalinea y más", 1, true}}) {
+    SCOPED_TRACE(c.text);
+    settings.ellipsisHeight = oneLine * c.lines;
+    const TextLayout& layout = TextLayouter::Shared().Layout(c.text, settings);
+    ASSERT_FALSE(layout.lines.empty());
+    EXPECT_LE(layout.size.y, settings.ellipsisHeight + 0.5f);
+    const std::string last = LineText(layout, layout.lines.back());
+    EXPECT_EQ(last.ends_with("…"), c.cut) << last;
+    EXPECT_FALSE(last.ends_with(" …") || last.ends_with(",…")) << last;
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, 400.5f) << LineText(layout, line);
+  }
+}
+
 TEST(TextRenderer, LinksAreFoundUnderAClick) {
   Canvas canvas(800, 200);
   TextRenderer text(canvas);
