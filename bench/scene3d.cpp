@@ -3,6 +3,7 @@
 // screen as the app draws it; a physics step with 500 colliders moving every frame; and
 // loading the 1.8 MB 2CylinderEngine.glb sample.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -46,6 +47,15 @@ MeshPtr DenseSphere() {
     }
   }
   return mesh;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 TexturePtr Checker() {
@@ -107,10 +117,14 @@ void BM_Frame50TexturedModelsUnderTheUi(benchmark::State& state) {
   Panel("Header", canvas, 0, 170);
   Panel("Footer", canvas, 1790, 130);
   engine.Step(Engine::kDefaultStep);  // uploads and the context, outside the timing
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     for (Transform* model : models) model->Rotate({0, 1, 0});
     engine.Step(Engine::kDefaultStep);
   }
+  // The renderer's threads included: the work a frame costs, whatever else the machine does.
+  state.counters["cpu_ms_all_threads"] =
+      1000 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["triangles"] =
       static_cast<double>(FrameComposer::OnCurrentScreen()->renderer().lastFrame().triangles);
 }

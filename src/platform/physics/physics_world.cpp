@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +51,8 @@ struct Body {
   btVector3 dimensions{0, 0, 0};  // what the shape was made for
   std::unique_ptr<btCollisionObject> object;
 };
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // the two world ids, lower first
 
 struct Contact {
   Ref<Collider> a, b;
@@ -120,16 +121,24 @@ class World {
     });
   }
 
+  // Bodies whose transform or size changed since the last sync get their new pose and
+  // bounds; the others keep theirs, so a world of resting colliders costs little.
   void SyncAll() {
-    for (auto& [id, body] : bodies_) Sync(body);
-    world_.updateAabbs();
+    for (auto& [id, body] : bodies_) {
+      if (Sync(body)) world_.updateSingleAabb(body.object.get());
+    }
   }
 
   void Step() {
     SyncAll();
-    world_.performDiscreteCollisionDetection();
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Contact> now;
+    // What performDiscreteCollisionDetection does, without its refresh of every bound.
+    world_.computeOverlappingPairs();
+    world_.getDispatcher()->dispatchAllCollisionPairs(
+        world_.getBroadphase()->getOverlappingPairCache(), world_.getDispatchInfo(),
+        world_.getDispatcher());
+    std::vector<std::pair<PairKey, Contact>> now;
     btDispatcher& dispatcher = *world_.getDispatcher();
+    now.reserve(static_cast<std::size_t>(dispatcher.getNumManifolds()));
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
       if (!Touching(manifold)) continue;
@@ -138,18 +147,43 @@ class World {
       if (!a || !b || &a->gameObject() == &b->gameObject()) continue;
       if (!(LayerMatrix()[LayerOf(*a)] & (1u << LayerOf(*b)))) continue;
       if (a->worldId > b->worldId) std::swap(a, b);
-      now[{a->worldId, b->worldId}] = {a, b, a->isTrigger || b->isTrigger};
+      now.push_back({{a->worldId, b->worldId}, {a, b, a->isTrigger || b->isTrigger}});
     }
+    // In pair order, one entry per pair (a pair may have more than one manifold).
+    const auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::stable_sort(now.begin(), now.end(), byKey);
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const auto& x, const auto& y) { return x.first == y.first; }),
+              now.end());
+    const auto touched = [](const std::vector<std::pair<PairKey, Contact>>& list, PairKey key) {
+      const auto at = std::lower_bound(list.begin(), list.end(), key,
+                                       [](const auto& item, PairKey k) { return item.first < k; });
+      return at != list.end() && at->first == key;
+    };
+
+    // Only objects that listen are told; which do is asked once per object and step.
+    std::unordered_map<const GameObject*, bool> listens;
+    const auto listening = [&listens](const Ref<Collider>& collider) {
+      const Collider* c = collider.Get();
+      if (!c) return false;
+      auto [at, inserted] = listens.try_emplace(&c->gameObject(), false);
+      if (inserted) {
+        for (const auto& component : c->gameObject().components()) {
+          if (dynamic_cast<ContactListener*>(component.get())) at->second = true;
+        }
+      }
+      return at->second;
+    };
     std::vector<Event> events;
+    const auto add = [&](const Contact& contact, Phase phase) {
+      if (listening(contact.a)) events.push_back({contact.a, contact.b, contact.trigger, phase});
+      if (listening(contact.b)) events.push_back({contact.b, contact.a, contact.trigger, phase});
+    };
     for (const auto& [key, contact] : now) {
-      const Phase phase = contacts_.contains(key) ? Phase::Stay : Phase::Enter;
-      events.push_back({contact.a, contact.b, contact.trigger, phase});
-      events.push_back({contact.b, contact.a, contact.trigger, phase});
+      add(contact, touched(contacts_, key) ? Phase::Stay : Phase::Enter);
     }
     for (const auto& [key, contact] : contacts_) {
-      if (now.contains(key)) continue;
-      events.push_back({contact.a, contact.b, contact.trigger, Phase::Exit});
-      events.push_back({contact.b, contact.a, contact.trigger, Phase::Exit});
+      if (!touched(now, key)) add(contact, Phase::Exit);
     }
     contacts_ = std::move(now);
     for (const Event& event : events) Deliver(event);
@@ -190,9 +224,10 @@ class World {
     return false;
   }
 
-  static void Sync(Body& body) {
+  // True when the body moved or changed size.
+  static bool Sync(Body& body) {
     Collider* collider = body.collider.Get();
-    if (!collider) return;
+    if (!collider) return false;
     const Transform& transform = collider->transform();
     const Vec3 scale = Abs(transform.lossyScale());
     Vec3 center;
@@ -220,7 +255,9 @@ class World {
       }
     }
     dimensions.setMax(btVector3(1e-4f, 1e-4f, 1e-4f));
+    bool changed = false;
     if (!body.shape || body.dimensions != dimensions) {
+      changed = true;
       if (collider->shape() == ColliderShape::Sphere) {
         body.shape = std::make_unique<btSphereShape>(dimensions.x());
       } else {
@@ -234,7 +271,14 @@ class World {
     Vec3 position = transform.position() + transform.rotation().Rotate(center * scale);
     if (collider->shape() == ColliderShape::Box2D) position.z = 0;
     const Quat r = transform.rotation();
-    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(position)));
+    const btTransform pose(btQuaternion(r.x, r.y, r.z, r.w), ToBt(position));
+    const btTransform& placed = body.object->getWorldTransform();
+    if (changed || !(placed.getOrigin() == pose.getOrigin()) ||
+        !(placed.getBasis() == pose.getBasis())) {
+      body.object->setWorldTransform(pose);
+      changed = true;
+    }
+    return changed;
   }
 
   btDefaultCollisionConfiguration configuration_;
@@ -242,7 +286,7 @@ class World {
   btDbvtBroadphase broadphase_;
   btCollisionWorld world_{&dispatcher_, &broadphase_, &configuration_};
   std::unordered_map<std::uint64_t, Body> bodies_;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Contact> contacts_;
+  std::vector<std::pair<PairKey, Contact>> contacts_;  // touching last step, by key
   std::uint64_t nextId_ = 1;
 };
 

@@ -28,9 +28,10 @@ struct Material {
   std::string name;
   Color baseColor;
   TexturePtr mainTexture;
-  Color color;  // tint, white by default
+  Color color;               // tint, white by default
+  bool doubleSided = false;  // false: faces turned away from the camera are not drawn
 };
-BOOST_DESCRIBE_STRUCT(Material, (), (name, baseColor, mainTexture, color))
+BOOST_DESCRIBE_STRUCT(Material, (), (name, baseColor, mainTexture, color, doubleSided))
 
 class MeshFilter : public Component {
  public:

@@ -67,6 +67,9 @@ class MaterialReader {
         source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS) {
       material.baseColor = {color.r, color.g, color.b, color.a};
     }
+    int twoSided = 0;
+    if (source.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS)
+      material.doubleSided = twoSided != 0;
     aiString path;
     if (source.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
         source.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {

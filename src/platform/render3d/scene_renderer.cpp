@@ -19,6 +19,8 @@ namespace pelko {
 
 namespace {
 
+// Diffuse light from one direction plus ambient, worked out per vertex: on the software
+// rasteriser each instruction saved in the fragment shader counts many times over.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,35 +28,35 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
+  vLight = vec3(1.0);
+  if (uLit) {
+    float facing = max(dot(normalize(uNormalMatrix * aNormal), -uLightDirection), 0.0);
+    vLight = uAmbient + uLightColor * facing;
+  }
+  // Textures are stored top row first; texture coordinates start at the bottom.
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform bool uTextured;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragment;
 void main() {
-  // Textures are stored top row first; texture coordinates start at the bottom.
   vec4 color = uColor;
-  if (uTextured) color *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-  if (uLit) {
-    float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    color.rgb *= uAmbient + uLightColor * facing;
-  }
-  fragment = color;
+  if (uTextured) color *= texture(uTexture, vUv);
+  fragment = vec4(color.rgb * vLight, color.a);
 }
 )";
 
@@ -115,6 +117,37 @@ glm::vec4 CoverRect(float pictureAspect, float viewAspect) {
 glm::vec4 ToVec4(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
+
+// The GL switches that vary from draw to draw, set only when they change.
+class DrawState {
+ public:
+  DrawState() {
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(kFront);
+  }
+  void SetBlended(bool on) { Switch(GL_BLEND, blended_, on); }
+  void SetCulled(bool on) { Switch(GL_CULL_FACE, culled_, on); }
+  // A mirroring model matrix turns the faces' winding round.
+  void SetMirrored(bool on) {
+    if (on == mirrored_) return;
+    mirrored_ = on;
+    glFrontFace(on ? (kFront == GL_CW ? GL_CCW : GL_CW) : kFront);
+  }
+
+ private:
+  // Front faces wind this way on the screen once the view's mirror and the picture's row
+  // flip (ViewProjection) have both turned them.
+  static constexpr GLenum kFront = GL_CCW;
+  static void Switch(GLenum capability, bool& current, bool on) {
+    if (on == current) return;
+    current = on;
+    on ? glEnable(capability) : glDisable(capability);
+  }
+  bool blended_ = false;
+  bool culled_ = false;
+  bool mirrored_ = false;
+};
 
 }  // namespace
 
@@ -209,8 +242,8 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glCullFace(GL_BACK);
 
   const Light* light = Light::Current();
   const glm::vec3 lightDirection =
@@ -232,6 +265,8 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
       if (const TexturePtr& picture = camera->backgroundTexture;
           picture && picture->width() > 0 && picture->height() > 0) {
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glUseProgram(gl.background.id());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gl.cache.TextureFor(picture));
@@ -255,6 +290,9 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
     glUniform3fv(gl.u.lightColor, 1, glm::value_ptr(lightColor));
     glUniform3fv(gl.u.ambient, 1, glm::value_ptr(ambient));
     glUniform1i(gl.u.texture, 0);
+    // Blending and culling change only between draws that need them otherwise: on the
+    // software rasteriser every blended or two-sided pixel costs.
+    DrawState state;
     for (MeshRenderer* renderer : MeshRenderer::allRenderers()) {
       const int layer = renderer->gameObject().layer;
       if (layer < 0 || layer > 31 || !(camera->cullingMask & (1 << layer))) continue;
@@ -264,6 +302,7 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
       glUniformMatrix4fv(gl.u.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(gl.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      state.SetMirrored(glm::determinant(glm::mat3(model)) < 0);
       glUniform1i(gl.u.lit, mesh->normals.empty() ? 0 : 1);
       glBindVertexArray(gl.cache.MeshFor(mesh).vertexArray.id());
       const std::vector<SubMesh> parts = mesh->DrawnSubMeshes();
@@ -273,6 +312,9 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
         glUniform4fv(gl.u.color, 1, glm::value_ptr(color));
         const bool textured = material.mainTexture && material.mainTexture->width() > 0;
         glUniform1i(gl.u.textured, textured ? 1 : 0);
+        state.SetBlended(color.a < 1 ||
+                         (textured && material.mainTexture->format() == PixelFormat::RGBA32));
+        state.SetCulled(!material.doubleSided);
         if (textured) {
           glActiveTexture(GL_TEXTURE0);
           glBindTexture(GL_TEXTURE_2D, gl.cache.TextureFor(material.mainTexture));

@@ -146,5 +146,33 @@ TEST_F(SceneRendererTest, BackgroundTextureCoversTheViewCroppedToItsAspect) {
   EXPECT_TRUE(Near(PixelOf(*shot, 60, 48), {0, 0, 255})) << PixelOf(*shot, 60, 48);
 }
 
+TEST_F(SceneRendererTest, FacesTurnedAwayAreSkippedUnlessDoubleSidedAndMirroringKeepsFrontFaces) {
+  MakeMainCamera({0, 0, 1, 1});
+  // The camera inside a sphere sees only the backs of its faces.
+  MeshRenderer& shell = MakeShape(PrimitiveType::Sphere, "Shell", {0, 0, 0}, {0, 1, 0, 1});
+  shell.transform().localScale = {20, 20, 20};
+  TexturePtr inside = FrameShot(engine, display);
+  ASSERT_TRUE(inside);
+  EXPECT_TRUE(Near(PixelOf(*inside, 10, 10), {0, 0, 255})) << PixelOf(*inside, 10, 10);
+  shell.materials[0].doubleSided = true;
+  TexturePtr twoSided = FrameShot(engine, display);
+  EXPECT_TRUE(Near(PixelOf(*twoSided, 10, 10), {0, 255, 0})) << PixelOf(*twoSided, 10, 10);
+
+  // A cube mirrored left to right still shows its front face, its quadrants swapped.
+  shell.gameObject().SetActive(false);
+  MeshRenderer& cube = MakeShape(PrimitiveType::Cube, "Cube", {0, 0, 3});
+  cube.materials[0].mainTexture = Quadrants();
+  cube.transform().localScale = {-1, 1, 1};
+  TexturePtr mirrored = FrameShot(engine, display);
+  EXPECT_TRUE(Near(PixelOf(*mirrored, 26, 44), {0, 255, 0})) << PixelOf(*mirrored, 26, 44);
+  EXPECT_TRUE(Near(PixelOf(*mirrored, 38, 44), {255, 0, 0})) << PixelOf(*mirrored, 38, 44);
+
+  // A see-through material still lets the background show through.
+  cube.materials[0].mainTexture = nullptr;
+  cube.materials[0].baseColor = {1, 0, 0, 0.5f};
+  TexturePtr seeThrough = FrameShot(engine, display);
+  EXPECT_TRUE(Near(PixelOf(*seeThrough, 32, 48), {128, 0, 128})) << PixelOf(*seeThrough, 32, 48);
+}
+
 }  // namespace
 }  // namespace pelko
