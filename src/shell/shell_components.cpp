@@ -13,6 +13,7 @@
 #include "shell/audio_settings_trigger.h"
 #include "shell/click_touch_vfx_manager.h"
 #include "shell/debug_log_manager.h"
+#include "shell/development_only.h"
 #include "shell/loader_box.h"
 #include "shell/message_box_manager.h"
 #include "shell/mobile_fps.h"
@@ -43,6 +44,7 @@ void RegisterShellComponents() {
   RegisterComponent<AudioSettingsTrigger>("AudioSettingsTrigger");
   RegisterComponent<MobileInputsManager>("MobileInputsManager");
   RegisterComponent<ClickTouchVFXManager>("ClickTouchVFXManager");
+  RegisterComponent<DevelopmentOnly>("DevelopmentOnly");
 }
 
 }  // namespace pelko
