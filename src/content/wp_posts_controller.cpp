@@ -127,6 +127,7 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     FailLoad(posts.error());
   } else {
     postsList = std::move(*posts);
+    shownPostIndex_ = -1;  // a new list: the open post has no place in it
     ClearListForReload();
     co_await NextFrame();
     co_await BuildList();
@@ -238,14 +239,36 @@ Routine WPPostsController::ProcessPostView(std::int32_t postIndex) {
     co_return;
   }
   view->gameObject().SetActive(true);
-  const PostsServiceData& post = postsList.rootObject[static_cast<std::size_t>(postIndex)];
-  view->Init(post.post_title, post.post_content, post.post_author, post.post_date,
-             post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+  FillPostView(*view, postIndex);
   co_await NextFrame();
+}
+
+void WPPostsController::FillPostView(WPPostView& view, std::int32_t postIndex) {
+  shownPostIndex_ = postIndex;
+  const PostsServiceData& post = postsList.rootObject[static_cast<std::size_t>(postIndex)];
+  view.Init(post.post_title, post.post_content, post.post_author, post.post_date,
+            post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+}
+
+void WPPostsController::ShowNextPost() {
+  ShowNeighbourPost(1);
+}
+
+void WPPostsController::ShowPreviousPost() {
+  ShowNeighbourPost(-1);
+}
+
+void WPPostsController::ShowNeighbourPost(std::int32_t step) {
+  WPPostView* view = postView.Get();
+  if (view == nullptr || !view->gameObject().activeInHierarchy() || shownPostIndex_ < 0) return;
+  const std::int32_t next = shownPostIndex_ + step;
+  if (next < 0 || static_cast<std::size_t>(next) >= postsList.rootObject.size()) return;
+  FillPostView(*view, next);
 }
 
 void WPPostsController::PostsClearAndReset() {
   postsList = {};
+  shownPostIndex_ = -1;
   if (GameObject* list = postsPreviewList.Get()) {
     std::vector<GameObject*> doomed;
     for (const auto& child : list->children()) doomed.push_back(child.get());

@@ -86,6 +86,10 @@ class WPPostsController : public Behaviour {
   void ShowPostsOfCategory(const std::string& category) { ShowPosts(category); }
   // Opens the detail view of post `postIndex`; nothing while the view is showing.
   void ShowPostView(std::int32_t postIndex);
+  // While the detail view shows: the next or the previous post of the list in its place (a
+  // swipe left or right); nothing at either end of the list.
+  void ShowNextPost();
+  void ShowPreviousPost();
   // Empties the posts and destroys every child of the list, kept ones included.
   void PostsClearAndReset();
   // Closes the detail view (or the whole feed) with "Hide"; free for use once it is gone.
@@ -106,7 +110,8 @@ class WPPostsController : public Behaviour {
                         loaderEndAnimation, onFailGettingPosts,
                         onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent,
                         postView, failedLoadGameObject, (void())ShowPosts, ShowPostsOfCategory,
-                        ShowPostView, PostsClearAndReset, HistoryCheck),
+                        ShowPostView, ShowNextPost, ShowPreviousPost, PostsClearAndReset,
+                        HistoryCheck),
                        (), ())
 
  protected:
@@ -123,6 +128,11 @@ class WPPostsController : public Behaviour {
   // The end of a failed load: the alert, the scene's list, the failure row.
   void FailLoad(const std::string& content);
   void EndRun();
+  // Fills the view with post `postIndex` of the list (which must hold it).
+  void FillPostView(WPPostView& view, std::int32_t postIndex);
+  void ShowNeighbourPost(std::int32_t step);
+
+  std::int32_t shownPostIndex_ = -1;
 };
 
 }  // namespace pelko

@@ -76,5 +76,26 @@ TEST(AlbumTour, PlaysHeadlessDeletingOnePhotoAndOpeningOnlyWhatTheGateLetThrough
   }
 }
 
+TEST(AlbumTour, SwipesLeftAndRightMoveBetweenThePhotos) {
+  testing::TempFolder temp;
+  const fs::path settings = temp.path() / "settings.toml";
+  std::ofstream(settings) << testing::FoldersUnder(temp.path());
+  const fs::path out = temp.path() / "captures";
+  const testing::PelkoRun run =
+      testing::RunPelko({"--settings", settings.string(), "--headless", "--scene",
+                         PELKO_SOURCE_DIR "/scenes/album_tour.json", "--tour",
+                         PELKO_SOURCE_DIR "/tours/album_swipes.tour", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Two swipes left and one right: the second photo was in view when the tour deleted.
+  EXPECT_EQ(
+      FilesIn(temp.path() / "data" / "album"),
+      (std::set<std::string>{"muestra_1.jpg", "muestra_2.jpg", "muestra_3.jpg", "muestra_5.jpg"}));
+  Result<TexturePtr> open = LoadTexture(out / "album_swipes_01_open.png");
+  Result<TexturePtr> next = LoadTexture(out / "album_swipes_02_next.png");
+  ASSERT_TRUE(open && next);
+  EXPECT_NE(std::vector<std::uint8_t>((*open)->pixels().begin(), (*open)->pixels().end()),
+            std::vector<std::uint8_t>((*next)->pixels().begin(), (*next)->pixels().end()));
+}
+
 }  // namespace
 }  // namespace pelko

@@ -217,6 +217,19 @@ TEST(FeedTour, BrowsesRefreshesSharesBehindTheGateAndMeetsTheEmptyCategory) {
                                "feed_07_shared.png", "feed_08_empty.png"});
 }
 
+TEST(FeedTour, SwipesInThePostViewGoToTheNextAndThePreviousPost) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/post_swipes.tour", .siteUrl = site.Url()},
+                     temp.path(), output),
+            0)
+      << output;
+  ExpectCaptures(temp.path(), {"post_swipes_01_post.png", "post_swipes_02_next.png",
+                               "post_swipes_03_first.png"});
+}
+
 TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
   site::testing::SiteProcess site;
   ASSERT_TRUE(site.Started()) << site.Log();

@@ -6,6 +6,7 @@
 #include "accounts/account_test_store.h"
 #include "app/component_registration.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/widgets/button.h"
 #include "platform/widgets/toggle.h"
 #include "shell/audio_manager.h"
 
@@ -34,6 +35,11 @@ TEST(MainSceneAudio, MusicLoopsAtTheSceneLevelsAndTheAccountTogglesSwitchChannel
   ASSERT_NE(account, nullptr);
   // The section as the navigation shows it, once signed in.
   for (GameObject* shown = account; shown; shown = shown->parent()) shown->SetActive(true);
+  engine.StepFrames(1);
+  // The toggles sit in the settings group that "Ajustes" opens.
+  Button* settings = account->Find("Ajustes")->GetComponent<Button>();
+  ASSERT_NE(settings, nullptr);
+  settings->Press();
   engine.StepFrames(1);
   Toggle* musicToggle = account->Find("Musica")->GetComponent<Toggle>();
   Toggle* effectsToggle = account->Find("Efectos")->GetComponent<Toggle>();

@@ -335,6 +335,37 @@ void Canvas::DrawNative(SDL_Texture* texture, const Rect* source, const Quad& de
                     &centre, static_cast<SDL_RendererFlip>(destination.flip));
 }
 
+void Canvas::DrawTriangles(const TexturePtr& texture, const std::vector<TexturedPoint>& corners,
+                           Color tint) {
+  const float alpha = tint.a * opacity();
+  if (corners.size() < 3 || alpha <= 0 || sdl_->clip.Empty()) return;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const TexturedPoint& p : corners) {
+    minX = std::min(minX, p.at.x), maxX = std::max(maxX, p.at.x);
+    minY = std::min(minY, p.at.y), maxY = std::max(maxY, p.at.y);
+  }
+  if (Culled(Quad{.rect = {minX, minY, maxX - minX, maxY - minY}})) return;
+  SDL_Texture* native = nullptr;
+  if (texture && texture->width() > 0 && texture->height() > 0) {
+    native = NativeTexture(Upload(texture));
+    if (!native) return;
+  }
+  const SDL_Color color{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(alpha)};
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(corners.size() - corners.size() % 3);
+  for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+    for (std::size_t k = i; k < i + 3; ++k) {
+      vertices.push_back(
+          {{corners[k].at.x, corners[k].at.y}, color, {corners[k].uv.x, corners[k].uv.y}});
+    }
+  }
+  if (native) SDL_SetTextureColorMod(native, 255, 255, 255);
+  if (native) SDL_SetTextureAlphaMod(native, 255);
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer(), native, vertices.data(), static_cast<int>(vertices.size()),
+                     nullptr, 0);
+}
+
 CachedTexture& Canvas::Upload(const TexturePtr& texture) {
   auto& entry = sdl_->textures[texture.get()];
   entry.lastUsed = frame_;

@@ -55,6 +55,13 @@ struct Quad {
   Flip flip = Flip::None;
 };
 
+// A corner of a drawn triangle: framebuffer pixels, and where it samples its texture
+// (0..1 from the texture's top-left corner).
+struct TexturedPoint {
+  Vec2 at;
+  Vec2 uv;
+};
+
 // The largest rectangle of the source's aspect that fits in `box`, centred.
 [[nodiscard]] Rect FitPreservingAspect(Rect box, float sourceWidth, float sourceHeight);
 // The largest centred part of `source` with the aspect of a `width` × `height` target: what
@@ -103,6 +110,11 @@ class Canvas {
   // rectangle is smaller than they are), edges and middle stretch. A sprite without a border
   // draws as DrawSprite does.
   void DrawSlicedSprite(const Sprite& sprite, const Rect& destination, Color tint = {});
+
+  // Triangles, three corners each, showing the texture tinted (or, without one, filled
+  // with the tint): the shapes of fills and tiles (picture_shapes.h), turned or not.
+  void DrawTriangles(const TexturePtr& texture, const std::vector<TexturedPoint>& corners,
+                     Color tint);
 
   // Clips are intersected with the one below; opacities multiply.
   void PushClip(const Rect& rect);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "platform/screen/picture_shapes.h"
 #include "platform/screen/sdl_handles.h"
 
 namespace pelko {
 
 struct TextRenderer::Piece {
   AlphaMask mask;
+  TexturePtr turned;  // white with the mask as alpha, made when first drawn turned
   bool rendered = false;
   std::uint64_t lastUsed = 0;
 };
@@ -50,7 +52,43 @@ void TextRenderer::Draw(const std::vector<PlacedPiece>& placed, Color labelColor
   }
 }
 
-const TextRenderer::Piece* TextRenderer::Rendered(const TextPiece& piece) {
+void TextRenderer::DrawTurned(const std::vector<PlacedPiece>& placed, Color labelColor, Vec2 pivot,
+                              float degrees) {
+  for (const auto& each : placed) {
+    if (each.piece->text.find_first_not_of(" \t") == std::string::npos) continue;
+    const Color color = PieceColor(each.piece->style, labelColor);
+    if (color.a <= 0) continue;
+    Piece* rendered = Rendered(*each.piece);
+    if (!rendered || rendered->mask.width <= 0 || rendered->mask.height <= 0) continue;
+    if (!rendered->turned) {
+      const AlphaMask& mask = rendered->mask;
+      auto texture = std::make_shared<Texture>(mask.width, mask.height, PixelFormat::RGBA32);
+      std::uint8_t* pixels = texture->pixels().data();
+      for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+          std::uint8_t* p =
+              pixels +
+              static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(texture->stride()) +
+              x * 4;
+          p[0] = p[1] = p[2] = 255;
+          p[3] = mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
+        }
+      }
+      rendered->turned = std::move(texture);
+    }
+    const auto width = static_cast<float>(rendered->mask.width);
+    const auto height = static_cast<float>(rendered->mask.height);
+    const Vec2 centre =
+        TurnedPoint({std::round(each.rect.x) + width / 2, std::round(each.rect.y) + height / 2},
+                    pivot, degrees);
+    canvas_.DrawTexture(rendered->turned,
+                        Quad{.rect = {centre.x - width / 2, centre.y - height / 2, width, height},
+                             .rotation = degrees},
+                        color);
+  }
+}
+
+TextRenderer::Piece* TextRenderer::Rendered(const TextPiece& piece) {
   const int size = FontCache::PixelSize(piece.style.size);
   std::string key;
   key.reserve(piece.text.size() + 8);

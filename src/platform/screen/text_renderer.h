@@ -46,6 +46,10 @@ class TextRenderer {
   // the rest takes the label colour (settings.style.color).
   DrawnText Draw(std::string_view text, const Rect& box, const TextSettings& settings);
   void Draw(const std::vector<PlacedPiece>& placed, Color labelColor);
+  // The same pieces turned `degrees` clockwise about `pivot` (a label under a turned parent).
+  // Each piece is drawn as a picture turned with the label, smoothed, not at whole pixels.
+  void DrawTurned(const std::vector<PlacedPiece>& placed, Color labelColor, Vec2 pivot,
+                  float degrees);
   [[nodiscard]] static Color PieceColor(const RunStyle& style, Color labelColor);
 
   [[nodiscard]] TextLayouter& layouter() { return layouter_; }
@@ -54,7 +58,7 @@ class TextRenderer {
 
  private:
   struct Piece;
-  const Piece* Rendered(const TextPiece& piece);
+  Piece* Rendered(const TextPiece& piece);
 
   Canvas& canvas_;
   TextLayouter& layouter_;

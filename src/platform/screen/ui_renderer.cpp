@@ -5,7 +5,9 @@
 
 #include "platform/engine/clock.h"
 #include "platform/screen/font_text_measurer.h"
+#include "platform/screen/picture_shapes.h"
 #include "platform/screen/screen_backdrop.h"
+#include "platform/screen/shaped_image.h"
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
@@ -67,6 +69,14 @@ Placement PlacementOf(RectTransform& rect, float screenHeight) {
     placement.scale = canvas->rootCanvas().scaleFactor;
   }
   return placement;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x);
+  const float y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width);
+  const float y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -201,11 +211,30 @@ void UiRenderer::Draw(Engine& engine) {
   openLists_.clear();
   UiSystem* system = UiSystem::Find(engine);
   if (!system) return;
-  for (UiCanvas* root : system->RootCanvasesInDrawOrder()) {
+  for (UiCanvas* layer : system->CanvasesInDrawOrder()) {
+    const std::size_t clips = PushAncestorClips(layer->gameObject());
     WalkUiTree(
-        root->gameObject(), [this](GameObject& object) { return Enter(object); },
+        layer->gameObject(), [this](GameObject& object) { return Enter(object); },
         [this](GameObject& object) { Exit(object); });
+    for (std::size_t i = 0; i < clips; ++i) canvas_.PopClip();
   }
+}
+
+// A nested layer drawn in its own turn is still clipped by the masks above it.
+std::size_t UiRenderer::PushAncestorClips(const GameObject& layer) {
+  std::vector<const GameObject*> clippers;
+  for (const GameObject* up = layer.parent(); up; up = up->parent()) {
+    if (ClipsChildren(*up)) clippers.push_back(up);
+  }
+  const auto screenHeight = static_cast<float>(canvas_.height());
+  std::size_t pushed = 0;
+  for (auto it = clippers.rbegin(); it != clippers.rend(); ++it) {
+    if (auto* rect = dynamic_cast<RectTransform*>(&(*it)->transform())) {
+      canvas_.PushClip(PlacementOf(*rect, screenHeight).bounds);
+      ++pushed;
+    }
+  }
+  return pushed;
 }
 
 bool UiRenderer::Enter(GameObject& object) {
@@ -223,11 +252,15 @@ bool UiRenderer::Enter(GameObject& object) {
   for (Graphic* graphic : object.GetComponents<Graphic>()) {
     if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-      DrawImage(*image, placement.quad);
+      DrawImage(*image, placement.quad, placement.scale);
     } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
       DrawRawImage(*raw, placement.quad);
     } else if (const auto* label = dynamic_cast<const Label*>(graphic)) {
-      DrawLabel(*label, placement.bounds, placement.scale);
+      if (placement.quad.rotation == 0) {
+        DrawLabel(*label, placement.bounds, placement.scale);
+      } else {
+        DrawTurnedLabel(*label, placement.quad, placement.scale);
+      }
     }
   }
   if (const auto* field = object.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
@@ -277,9 +310,10 @@ void UiRenderer::Exit(GameObject& object) {
   }
 }
 
-void UiRenderer::DrawImage(const Image& image, const Quad& quad) {
+void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale) {
   const Color color = image.EffectiveColor();
   if (color.a <= 0) return;
+  if (DrawShapedImage(canvas_, image, quad, scale)) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
@@ -343,6 +377,32 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale) {
   const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
                            ReadableStretches(layout, Place(layout, box, settings), open)});
+}
+
+// Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What
+// is reported on screen is each piece's box as turned.
+void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float scale) {
+  const Color color = label.EffectiveColor();
+  if (color.a <= 0 || label.text.empty()) return;
+  const Rect& box = quad.rect;
+  TextSettings settings = SettingsOf(label, box, scale, color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
+  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
+  const std::vector<PlacedPiece> placed = Place(layout, box, settings);
+  const Vec2 pivot{box.x + quad.pivot.x * box.width, box.y + quad.pivot.y * box.height};
+  text_.DrawTurned(placed, color, pivot, quad.rotation);
+  std::vector<PlacedPiece> turned = placed;
+  for (PlacedPiece& each : turned) each.rect = TurnedBounds(each.rect, pivot, quad.rotation);
+  const Rect screen{0, 0, static_cast<float>(canvas_.width()),
+                    static_cast<float>(canvas_.height())};
+  const Rect open = Intersect(canvas_.clip(), screen);
+  Rect shown{};
+  for (const PlacedPiece& each : turned)
+    shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
+  const Rect visible = Intersect(open, shown);
+  if (visible.width <= 0 || visible.height <= 0) return;
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
+                           ReadableStretches(layout, turned, open)});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {

@@ -1,16 +1,18 @@
 #pragma once
 // Draws the user-interface trees of an engine into a framebuffer, in the order hit testing
-// reads them (ui_raycaster.h): root canvases by sortingOrder, within a canvas each parent
+// reads them (ui_raycaster.h): root canvases and nested ones with their own sorting by
+// sortingOrder, within a canvas each parent
 // before its children and siblings in order, so what is drawn last is what takes a click.
 //
 // Per object: its rectangle's world corners give the quad (canvas scale, local scale and
 // rotation included; a picture turned by -90° is drawn turned). Images draw their active
 // sprite (simple, sliced, preserve-aspect, horizontal and vertical fills) or a flat panel;
-// raw images their texture region; labels their text (wrapping, alignment, rich-text tags)
-// at fontSize × the rectangle's scale. Colours are the graphics' EffectiveColor(), which
-// already carries the canvas groups' opacity; a subtree whose groups fade it out entirely
-// is skipped. An enabled Mask or RectMask2D clips its children to its rectangle (a Mask
-// without showMaskGraphic draws nothing itself). What the model has no graphic for is drawn
+// raw images their texture region; radial fills, tiles and fills on turned items as
+// triangles (shaped_image.h); labels their text (wrapping, alignment, rich-text tags) at
+// fontSize × the rectangle's scale, turned with a turned parent. Colours are the graphics'
+// EffectiveColor(), which already carries the canvas groups' opacity; a subtree whose groups fade
+// it out entirely is skipped. An enabled Mask or RectMask2D clips its children to its rectangle (a
+// Mask without showMaskGraphic draws nothing itself). What the model has no graphic for is drawn
 // here: the caret of a focused input field (or the highlight of its selected text), the
 // arrow of a drop-down, the outline of its open list, and the focus ring round the widget
 // the keyboard is on (a focused input field, or what Tab reached).
@@ -72,10 +74,12 @@ class UiRenderer {
 
  private:
   bool Enter(GameObject& object);
+  [[nodiscard]] std::size_t PushAncestorClips(const GameObject& layer);
   void Exit(GameObject& object);
-  void DrawImage(const Image& image, const Quad& quad);
+  void DrawImage(const Image& image, const Quad& quad, float scale);
   void DrawRawImage(const RawImage& image, const Quad& quad);
   void DrawLabel(const Label& label, const Rect& box, float scale);
+  void DrawTurnedLabel(const Label& label, const Quad& quad, float scale);
   void DrawCaret(const InputField& field);
   void DrawSelection(const InputField& field, const Label& label);
   void DrawDropdownArrow(const Rect& box, float scale, Color color);

@@ -18,16 +18,39 @@ void WalkUiTree(GameObject& root, const std::function<bool(GameObject&)>& enter,
   if (const auto* canvas = root.GetComponent<UiCanvas>(); canvas && !canvas->enabled()) return;
   if (!enter(root)) return;
   // Index loop: children may be added by visitors, never removed during a walk.
-  for (std::size_t i = 0; i < root.ChildCount(); ++i) WalkUiTree(root.Child(i), enter, exit);
+  for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+    GameObject& child = root.Child(i);
+    // A nested canvas that sorts on its own is a layer of its own, walked in its turn.
+    if (const auto* nested = child.GetComponent<UiCanvas>();
+        nested && nested->enabled() && nested->overrideSorting) {
+      continue;
+    }
+    WalkUiTree(child, enter, exit);
+  }
   if (exit) exit(root);
 }
+
+namespace {
+
+// A nested layer is still clipped by the masks above it.
+bool InsideAncestorClips(const GameObject& layer, Vec2 screen) {
+  for (const GameObject* up = layer.parent(); up; up = up->parent()) {
+    if (!ClipsChildren(*up)) continue;
+    auto* rect = dynamic_cast<RectTransform*>(&up->transform());
+    if (rect && !rect->ContainsScreenPoint(screen)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
   std::vector<Graphic*> hits;
   Engine* engine = Engine::TryCurrent();
   UiSystem* system = engine ? UiSystem::Find(*engine) : nullptr;
   if (!system) return hits;
-  for (UiCanvas* canvas : system->RootCanvasesInDrawOrder()) {
+  for (UiCanvas* canvas : system->CanvasesInDrawOrder()) {
+    if (!InsideAncestorClips(canvas->gameObject(), screen)) continue;
     WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
       auto* rect = dynamic_cast<RectTransform*>(&object.transform());
       if (!rect) return true;

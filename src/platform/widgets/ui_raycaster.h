@@ -1,11 +1,11 @@
 #pragma once
-// Hit testing of the UI, in the order the screen draws it: root canvases by sortingOrder,
-// within a canvas each parent before its children and siblings in order; later means on
-// top, and the topmost graphic under the point wins. A graphic takes part when its object
-// is active, the graphic is enabled with `raycastTarget` set, no enclosing canvas group
-// stops blocking raycasts, and every clipping ancestor (Mask, RectMask2D) contains the
-// point. Whether the hit widget then reacts (interactable or not) is the widget's affair:
-// a non-interactable button still takes the hit and hides what lies below it.
+// Hit testing of the UI, in the order the screen draws it: root canvases (and nested ones
+// that sort on their own) by sortingOrder, within a canvas each parent before its children and
+// siblings in order; later means on top, and the topmost graphic under the point wins. A graphic
+// takes part when its object is active, the graphic is enabled with `raycastTarget` set, no
+// enclosing canvas group stops blocking raycasts, and every clipping ancestor (Mask, RectMask2D)
+// contains the point. Whether the hit widget then reacts (interactable or not) is the widget's
+// affair: a non-interactable button still takes the hit and hides what lies below it.
 //
 //   GameObject* top = UiRaycaster::Raycast({540, 960});
 
@@ -27,7 +27,8 @@ struct UiRaycaster {
 };
 
 // Visits the active objects of a UI tree in draw order, leaving out the subtree of an
-// object whose UiCanvas is disabled. `enter` returns false to skip the
+// object whose UiCanvas is disabled, and nested canvases that sort on their own (layers of
+// their own, UiSystem::CanvasesInDrawOrder). `enter` returns false to skip the
 // object's children; `exit` runs after the children of an entered object.
 void WalkUiTree(GameObject& root, const std::function<bool(GameObject&)>& enter,
                 const std::function<void(GameObject&)>& exit = {});

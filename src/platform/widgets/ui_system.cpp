@@ -54,6 +54,20 @@ void UiSystem::RemoveCanvas(UiCanvas& canvas) {
   if (canvases_.empty()) Systems().erase(&engine_);  // deletes this
 }
 
+std::vector<UiCanvas*> UiSystem::CanvasesInDrawOrder() const {
+  std::vector<UiCanvas*> layers;
+  for (const Ref<UiCanvas>& ref : canvases_) {
+    if (UiCanvas* canvas = ref.Get(); canvas && canvas->isActiveAndEnabled() &&
+                                      (canvas->isRootCanvas() || canvas->overrideSorting)) {
+      layers.push_back(canvas);
+    }
+  }
+  std::stable_sort(layers.begin(), layers.end(), [](const UiCanvas* a, const UiCanvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return layers;
+}
+
 std::vector<UiCanvas*> UiSystem::RootCanvasesInDrawOrder() const {
   std::vector<UiCanvas*> roots;
   for (const Ref<UiCanvas>& ref : canvases_) {

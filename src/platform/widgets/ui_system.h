@@ -29,6 +29,11 @@ class UiSystem {
   // Enabled root canvases by ascending sortingOrder (ties: the order they were enabled).
   // Draw in this order; hit testing walks it backwards.
   [[nodiscard]] std::vector<UiCanvas*> RootCanvasesInDrawOrder() const;
+  // The same with the nested canvases that sort on their own (overrideSorting): each is a
+  // layer of its own, placed by its sortingOrder among the others (ties: the order they were
+  // enabled, so a nested canvas of equal order draws over its parent). Walking a canvas of
+  // this list leaves out the nested layers under it (WalkUiTree).
+  [[nodiscard]] std::vector<UiCanvas*> CanvasesInDrawOrder() const;
 
   // The whole layout pass (see above); the Layout hook calls it.
   void RunLayout();

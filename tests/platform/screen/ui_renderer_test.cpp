@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/screen/capture_pixels.h"
 #include "platform/screen/screen_display.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/input_field.h"
@@ -16,25 +17,13 @@
 namespace pelko {
 namespace {
 
+using testing::At;
+using testing::FrameShot;
 using testing::MakeCanvas;
 using testing::MakeImageRect;
 using testing::MakeRect;
 using testing::RectOf;
-
-struct Rgb {
-  int r, g, b;
-  friend bool operator==(Rgb, Rgb) = default;
-};
-std::ostream& operator<<(std::ostream& out, Rgb c) {
-  return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-// A pixel of a capture, addressed from the bottom-left corner like the widgets' screen.
-Rgb At(const Texture& shot, int x, int yUp) {
-  const int y = shot.height() - 1 - yUp;
-  const auto* p = &shot.pixels()[(static_cast<std::size_t>(y) * shot.width() + x) * 3];
-  return {p[0], p[1], p[2]};
-}
+using testing::Rgb;
 
 Image& Paint(GameObject& object, Color color) {
   auto& image = *object.GetComponent<Image>();
@@ -49,13 +38,6 @@ Label& AddLabel(GameObject& parent, const std::string& name, Rect area, std::str
   label.fontSize = 24;
   label.color = {0, 0, 0, 1};
   return label;
-}
-
-TexturePtr FrameShot(Engine& engine, ScreenDisplay& display) {
-  TexturePtr shot;
-  display.RequestCapture([&shot](TexturePtr picture) { shot = std::move(picture); });
-  engine.Step(Engine::kDefaultStep);
-  return shot;
 }
 
 class UiRendererTest : public ::testing::Test {
