@@ -1,9 +1,11 @@
 #pragma once
-// Reveals an object's children one after another each time it is shown: every child is
-// hidden, then after `initOn` seconds the first shows, and each next one `enableEvery`
-// seconds after the one before, in child order.
+// Reveals an object's children one after another each time it is shown: every shown child
+// is hidden, then after `initOn` seconds the first shows, and each next one `enableEvery`
+// seconds after the one before, in child order. A child that was hidden before stays hidden;
+// hiding the object mid-reveal shows the children still waiting.
 
 #include <boost/describe.hpp>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -20,9 +22,11 @@ class ActiveChilds : public Behaviour {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   RoutineHandle reveal_;
+  std::vector<Ref<GameObject>> waiting_;
 };
 
 }  // namespace pelko

@@ -112,7 +112,14 @@ TEST_F(MainSceneTouchTest, TheHomeEntriesComeInOneAfterAnother) {
   engine.RunFor(0.15);
   EXPECT_EQ(shown(), 2u);
   engine.RunFor(0.15 * static_cast<double>(home.ChildCount()));
-  EXPECT_EQ(shown(), home.ChildCount());
+  // Every entry but the one for development builds, which stays hidden.
+  EXPECT_EQ(shown(), home.ChildCount() - 1);
+  EXPECT_FALSE(Object("Canvas/Body/Inicio/ToDeveloper").activeSelf());
+  home.SetActive(false);  // shown a second time: still not the developers' entry
+  home.SetActive(true);
+  engine.RunFor(0.3 + 0.15 * static_cast<double>(home.ChildCount()));
+  EXPECT_EQ(shown(), home.ChildCount() - 1);
+  EXPECT_FALSE(Object("Canvas/Body/Inicio/ToDeveloper").activeSelf());
 }
 
 }  // namespace

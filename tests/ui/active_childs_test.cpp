@@ -55,5 +55,18 @@ TEST_F(ActiveChildsTest, ShowingItAgainHidesEveryChildAndStartsOver) {
   EXPECT_EQ(Shown(), 1);
 }
 
+TEST_F(ActiveChildsTest, AChildHiddenBeforeStaysHiddenAndAnInterruptedRevealLosesNone) {
+  children[2]->SetActive(false);  // an entry for development builds only
+  parent.SetActive(true);
+  engine.RunFor(1.6);
+  EXPECT_EQ(Shown(), 1);
+  parent.SetActive(false);  // away before the others came in
+  parent.SetActive(true);
+  engine.RunFor(3);
+  EXPECT_EQ(Shown(), 3);
+  EXPECT_FALSE(children[2]->activeSelf());
+  EXPECT_TRUE(children[3]->activeSelf());
+}
+
 }  // namespace
 }  // namespace pelko
