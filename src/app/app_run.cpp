@@ -44,13 +44,11 @@ Result<std::string> ReadText(const fs::path& file) {
 
 // --scene, else the start scene setting when its file exists.
 std::optional<fs::path> StartScene(const AppOptions& options) {
-  if (!options.sceneFile.empty()) return options.sceneFile;
-  const fs::path setting = Settings::Current().GetString("app.start_scene", "scenes/startup.json");
+  if (!options.sceneFile.empty()) return FindAppFile(options.sceneFile);
+  const fs::path setting =
+      FindAppFile(Settings::Current().GetString("app.start_scene", "scenes/startup.json"));
   std::error_code error;
   if (fs::is_regular_file(setting, error)) return setting;
-  const fs::path besideResources =
-      PlatformInfo::Current().folders.resources.parent_path() / setting;
-  if (setting.is_relative() && fs::is_regular_file(besideResources, error)) return besideResources;
   return std::nullopt;
 }
 
@@ -75,7 +73,7 @@ void StepFixed(Engine& engine) {
 }
 
 int RunTour(Engine& engine, ScreenDisplay& display, const AppOptions& options, WindowHost* window) {
-  Result<std::string> text = ReadText(options.tourFile);
+  Result<std::string> text = ReadText(FindAppFile(options.tourFile));
   if (!text) {
     std::fprintf(stderr, "pelko: %s\n", text.error().c_str());
     return kSetUpFailed;

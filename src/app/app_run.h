@@ -4,8 +4,9 @@
 // (headless at the fixed step, or driving the window) or the window with a person at it.
 //
 // The start scene is --scene when given, else the setting `app.start_scene` (default
-// scenes/startup.json, looked up from the working folder and then the app's folder) when
-// that file exists; without one the screen stays empty.
+// scenes/startup.json) when that file exists; without one the screen stays empty. Relative
+// scene and tour paths are looked up from the working folder, then in the app's folder
+// (FindAppFile), so an installed program plays its own tours from anywhere.
 //
 //   AppOptions options{.headless = true, .tourFile = "tours/widget_tour.tour"};
 //   return RunApp(options);            // 0, or 1 naming the failed step, 2 on set-up faults

@@ -4,10 +4,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/app_run.h"
 #include "app/clean_html_command.h"
@@ -21,10 +23,34 @@
 
 namespace {
 
-// Settings file (or $PELKO_SETTINGS) and the platform they name; false after a message.
+namespace fs = std::filesystem;
+
+// The reader's own settings file, $XDG_CONFIG_HOME/pelko/settings.toml, when it exists: what
+// the launcher, which passes no options, starts with.
+std::optional<fs::path> ReadersSettingsFile() {
+  fs::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute()) {
+    config = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    config = fs::path(home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  const fs::path file = config / "pelko" / "settings.toml";
+  std::error_code error;
+  return fs::is_regular_file(file, error) ? std::optional(file) : std::nullopt;
+}
+
+// Settings file (else $PELKO_SETTINGS, else the reader's own) and the platform they name;
+// false after a message.
 bool LoadSettings(const std::string& settingsFile) {
-  auto settings = pelko::Settings::ForApp(
-      settingsFile.empty() ? std::nullopt : std::optional<std::filesystem::path>(settingsFile));
+  std::optional<fs::path> file;
+  if (!settingsFile.empty()) {
+    file = settingsFile;
+  } else if (const char* named = std::getenv("PELKO_SETTINGS"); !named || !*named) {
+    file = ReadersSettingsFile();
+  }
+  auto settings = pelko::Settings::ForApp(file);
   if (!settings) {
     std::fprintf(stderr, "pelko: %s\n", settings.error().c_str());
     return false;
@@ -63,11 +89,16 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("pelko ") + PELKO_VERSION);
   app.add_flag("--headless", options.headless, "run without a window");
   app.add_flag("--self-check", selfCheck, "run the engine self-check scene and exit");
-  app.add_option("--settings", settingsFile, "deployment settings (TOML); else $PELKO_SETTINGS");
+  app.add_option("--settings", settingsFile,
+                 "deployment settings (TOML); else $PELKO_SETTINGS, else "
+                 "$XDG_CONFIG_HOME/pelko/settings.toml when it exists");
   app.add_flag("--show-settings", showSettings,
                "print every setting with its meaning and default (secrets masked) and exit");
-  app.add_option("--tour", tourFile, "play a scripted tour (docs/tours.md) and exit");
-  app.add_option("--scene", sceneFile, "the scene file to start with");
+  app.add_option("--tour", tourFile,
+                 "play a scripted tour (docs/tours.md) and exit; a relative path that names no "
+                 "file here is one of the app's own tours");
+  app.add_option("--scene", sceneFile,
+                 "the scene file to start with (relative: from here, else the app's own)");
   app.add_option("--out", outDir, "where a tour writes its captures")->capture_default_str();
   CLI::App* cleanHtml = pelko::AddCleanHtmlCommand(app);
   pelko::TrackOptions trackOptions;

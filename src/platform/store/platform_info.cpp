@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <system_error>
 
 #include "platform/engine/log.h"
 
@@ -42,30 +41,6 @@ fs::path XdgFolder(const Settings& settings, const std::string& variable,
   }
   return HomeFolder(settings) / fallback / "pelko";
 }
-
-fs::path ExecutableFolder() {
-  std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : executable.parent_path();
-}
-
-}  // namespace
-
-fs::path BuiltInResourcesFolder() {
-  std::error_code error;
-  fs::path folder = ExecutableFolder();
-  for (int level = 0; level < 4 && !folder.empty(); ++level) {
-    for (const fs::path& candidate :
-         {folder / "resources", folder / "share" / "pelko" / "resources"}) {
-      if (fs::is_directory(candidate, error)) return candidate;
-    }
-    if (folder == folder.parent_path()) break;
-    folder = folder.parent_path();
-  }
-  return fs::path(PELKO_SOURCE_DIR) / "resources";
-}
-
-namespace {
 
 fs::path Setting(const Settings& settings, std::string_view key, fs::path fallback) {
   if (auto value = settings.GetString(key); value && !value->empty()) return *value;

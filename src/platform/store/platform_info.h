@@ -11,8 +11,7 @@
 //   data              | persistentData/AppData (the app's own data folder; writable
 //                     | here, unlike on a phone, so the desktop rows of the tables work)
 //   streamingAssets   | data/StreamingAssets
-//   resources         | the resources/ folder found next to or above the executable,
-//                     | else the source tree's resources/ (read-only built-ins)
+//   resources         | the app's folder's resources/ (read-only built-ins; app_files.h)
 //   temporaryCache    | $XDG_CACHE_HOME/pelko, else ~/.cache/pelko
 //   config            | $XDG_CONFIG_HOME/pelko, else ~/.config/pelko (preferences)
 //
@@ -40,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/app_files.h"
 #include "platform/store/settings.h"
 
 namespace pelko {
@@ -80,10 +80,6 @@ struct AppFolders {
   std::filesystem::path temporaryCache;
   std::filesystem::path config;
 };
-
-// The built-in resources: the resources/ folder beside or a few levels above the executable
-// (a build tree, an installed share/pelko), else the source tree this was built from.
-[[nodiscard]] std::filesystem::path BuiltInResourcesFolder();
 
 // Base of the JSON data files (none: saving and loading JSON is not available).
 [[nodiscard]] std::optional<std::filesystem::path> JsonDataFolder(RuntimePlatform platform,

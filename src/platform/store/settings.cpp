@@ -178,7 +178,7 @@ std::string_view DefaultText(std::string_view key) {
       {"folders.persistent_data", "$XDG_DATA_HOME/pelko (~/.local/share/pelko)"},
       {"folders.data", "persistent data folder/AppData"},
       {"folders.streaming_assets", "data folder/StreamingAssets"},
-      {"folders.resources", "the source tree's resources/"},
+      {"folders.resources", "share/pelko/resources beside the program, else the checkout's"},
       {"folders.temporary", "$XDG_CACHE_HOME/pelko (~/.cache/pelko)"},
       {"folders.config", "$XDG_CONFIG_HOME/pelko (~/.config/pelko)"},
       {"secrets.backend", "auto"},

@@ -55,7 +55,8 @@
 //   folders.data              | the app's data folder
 //   folders.persistent_data   | persistent data folder (default XDG data home/pelko)
 //   folders.streaming_assets  | streaming-assets folder (default data folder/StreamingAssets)
-//   folders.resources         | built-in read-only resources (default the repo's resources/)
+//   folders.resources         | built-in read-only resources (default share/pelko/resources
+//                             | beside the program, else the checkout's resources/)
 //   folders.temporary         | temporary files (default XDG cache home/pelko)
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
