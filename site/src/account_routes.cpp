@@ -226,12 +226,39 @@ Outcome<UserRow> MatchOrCreate(SiteContext& site, const WPAuthTokenProviderSignI
   return InternalError("could not find a free user name for a token-provider account");
 }
 
+// A provider's token (an ID token is a JWT of a kilobyte or two) is longer than the text
+// fields of a profile may be: it has a limit of its own, the other fields the usual one.
+constexpr std::size_t kMaxProviderTokenLength = 8 * 1024;
+
+std::optional<WPAuthTokenProviderSignIn> ReadTokenProviderBody(const httplib::Request& req,
+                                                               httplib::Response& res) {
+  if (req.body.size() > kMaxJsonBody) {
+    AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));
+    return std::nullopt;
+  }
+  auto record = ParseRecord<WPAuthTokenProviderSignIn>(req.body);
+  if (!record) {
+    AnswerError(res, record.error());
+    return std::nullopt;
+  }
+  WPAuthTokenProviderSignIn profile = record.value();
+  profile.tokenId.clear();
+  std::optional<std::string> field = FieldOverLimit(profile, kMaxFieldLength);
+  if (!field && record.value().tokenId.size() > kMaxProviderTokenLength) field = "tokenId";
+  if (field) {
+    AnswerError(
+        res, BadRequest("rest_invalid_param", "Invalid parameter(s): " + *field + " is too long."));
+    return std::nullopt;
+  }
+  return std::move(record.value());
+}
+
 void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
                              httplib::Response& res) {
   if (auto wait = site.limiter.Take("provider sign-in", req.remote_addr,
                                     site.limiter.Limits().providerSignInsPerMinute))
     return AnswerTooManyRequests(res, *wait);
-  auto body = ReadJsonBody<WPAuthTokenProviderSignIn>(req, res);
+  auto body = ReadTokenProviderBody(req, res);
   if (!body) return;
   auto provider = ProviderOf(*body);
   if (!provider)
