@@ -2,8 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/render3d/gl_api.h"
@@ -17,7 +19,94 @@ std::string EglError(const char* step) {
          fmt::format("{:04x}", static_cast<unsigned>(eglGetError())) + ")";
 }
 
+// GLX is looked up, not linked: it is there only when the window's renderer loaded it, and
+// only then can one of its contexts be current.
+struct Glx {
+  void* (*getCurrentContext)() = nullptr;
+  void* (*getCurrentDisplay)() = nullptr;
+  unsigned long (*getCurrentDrawable)() = nullptr;
+  unsigned long (*getCurrentReadDrawable)() = nullptr;
+  int (*makeContextCurrent)(void*, unsigned long, unsigned long, void*) = nullptr;
+
+  static const Glx& Loaded() {
+    static const Glx glx = [] {
+      Glx found;
+      Look(found.getCurrentContext, "glXGetCurrentContext");
+      Look(found.getCurrentDisplay, "glXGetCurrentDisplay");
+      Look(found.getCurrentDrawable, "glXGetCurrentDrawable");
+      Look(found.getCurrentReadDrawable, "glXGetCurrentReadDrawable");
+      Look(found.makeContextCurrent, "glXMakeContextCurrent");
+      return found;
+    }();
+    return glx;
+  }
+  [[nodiscard]] bool usable() const {
+    return getCurrentContext && getCurrentDisplay && getCurrentDrawable && getCurrentReadDrawable &&
+           makeContextCurrent;
+  }
+
+ private:
+  template <typename F>
+  static void Look(F& function, const char* name) {
+    function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+// Sets aside whatever other context the thread has current.
+GlContext::Foreign ReleaseForeign(EGLContext ours) {
+  GlContext::Foreign foreign;
+  if (EGLContext current = eglGetCurrentContext(); current != EGL_NO_CONTEXT && current != ours) {
+    foreign.eglDisplay = eglGetCurrentDisplay();
+    foreign.eglDraw = eglGetCurrentSurface(EGL_DRAW);
+    foreign.eglRead = eglGetCurrentSurface(EGL_READ);
+    foreign.eglContext = current;
+    eglMakeCurrent(foreign.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  const Glx& glx = Glx::Loaded();
+  if (glx.usable()) {
+    if (void* current = glx.getCurrentContext()) {
+      foreign.glxDisplay = glx.getCurrentDisplay();
+      foreign.glxDraw = glx.getCurrentDrawable();
+      foreign.glxRead = glx.getCurrentReadDrawable();
+      foreign.glxContext = current;
+      glx.makeContextCurrent(foreign.glxDisplay, 0, 0, nullptr);
+    }
+  }
+  return foreign;
+}
+
 }  // namespace
+
+GlContext::Scope::Scope(GlContext* context, Foreign foreign, std::string error)
+    : context_(context), foreign_(foreign), error_(std::move(error)) {}
+
+GlContext::Scope::Scope(Scope&& other) noexcept
+    : context_(std::exchange(other.context_, nullptr)),
+      foreign_(other.foreign_),
+      error_(std::move(other.error_)) {}
+
+// With nothing set aside, the context stays current: headless runs switch nothing.
+GlContext::Scope::~Scope() {
+  if (!context_ || (!foreign_.eglContext && !foreign_.glxContext)) return;
+  eglMakeCurrent(context_->display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (foreign_.glxContext) {
+    Glx::Loaded().makeContextCurrent(foreign_.glxDisplay, foreign_.glxDraw, foreign_.glxRead,
+                                     foreign_.glxContext);
+  }
+  if (foreign_.eglContext) {
+    eglMakeCurrent(foreign_.eglDisplay, foreign_.eglDraw, foreign_.eglRead, foreign_.eglContext);
+  }
+}
+
+GlContext::Scope GlContext::Use() {
+  const Foreign foreign = ReleaseForeign(context_);
+  std::string error;
+  if (eglGetCurrentContext() != context_ &&
+      !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+    error = EglError("eglMakeCurrent without a surface");
+  }
+  return Scope(this, foreign, std::move(error));
+}
 
 Result<GlContext*> GlContext::Shared() {
   // The context lives as long as the process and is never torn down at exit: terminating the
@@ -38,7 +127,6 @@ Result<GlContext*> GlContext::Shared() {
     }
   }
   if (!context) return Fail(failure);
-  context->MakeCurrent();
   return context;
 }
 
@@ -70,19 +158,12 @@ Status GlContext::Create() {
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
   if (context == EGL_NO_CONTEXT) return Fail(EglError("OpenGL 3.3 core context"));
   context_ = context;
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-    return Fail(EglError("eglMakeCurrent without a surface"));
-  }
+  Scope current = Use();
+  if (!current) return Fail(current.error());
   if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
     rendererName_ = name;
   }
   return Ok();
-}
-
-void GlContext::MakeCurrent() {
-  if (eglGetCurrentContext() != context_) {
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
-  }
 }
 
 GlContext::~GlContext() {

@@ -5,13 +5,16 @@
 // Everything draws into off-screen framebuffers; the composed frame is read back into the
 // screen's framebuffer (frame_composer.h), which the window host shows.
 //
-// The context is made on first use and made current on the calling thread, which must be
-// the frame-loop thread; it lives until the process ends. Nothing asks for GL unless a 3D
-// camera is on, so user-interface-only runs never load a GL driver.
+// The context is made on first use, on the frame-loop thread, and lives until the process
+// ends. It is current only inside a Scope: a thread has one current context, and the
+// window's renderer may keep its own (GLX or EGL) current there, which would both block
+// this one and be drawn into by it. A Scope sets that one aside and gives it back. Nothing
+// asks for GL unless a 3D camera is on, so user-interface-only runs never load a GL driver.
 //
 //   Result<GlContext*> gl = GlContext::Shared();
 //   if (!gl) { Log::Error("no 3D: {}", gl.error()); return; }
-//   (*gl)->MakeCurrent();
+//   GlContext::Scope current = (*gl)->Use();
+//   if (!current) { Log::Error("no 3D: {}", current.error()); return; }
 
 #include <string>
 
@@ -25,7 +28,36 @@ class GlContext {
   // returned on every call, so a machine without GL logs it once and draws no 3D.
   [[nodiscard]] static Result<GlContext*> Shared();
 
-  void MakeCurrent();
+  // What the thread had current before a Scope, to be made current again after it.
+  struct Foreign {
+    void* eglDisplay = nullptr;
+    void* eglDraw = nullptr;
+    void* eglRead = nullptr;
+    void* eglContext = nullptr;
+    void* glxDisplay = nullptr;
+    unsigned long glxDraw = 0;
+    unsigned long glxRead = 0;
+    void* glxContext = nullptr;
+  };
+  class [[nodiscard]] Scope {
+   public:
+    ~Scope();
+    Scope(Scope&& other) noexcept;
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    Scope& operator=(Scope&&) = delete;
+    // False when the context could not be made current (error() says why).
+    explicit operator bool() const { return error_.empty(); }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+   private:
+    friend class GlContext;
+    Scope(GlContext* context, Foreign foreign, std::string error);
+    GlContext* context_;
+    Foreign foreign_;
+    std::string error_;
+  };
+  [[nodiscard]] Scope Use();
   // The driver's renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
   [[nodiscard]] const std::string& rendererName() const { return rendererName_; }
 

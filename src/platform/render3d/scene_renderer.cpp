@@ -172,7 +172,9 @@ SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
   if (gl_) {
-    if (Result<GlContext*> context = GlContext::Shared(); context) gl_.reset();
+    if (Result<GlContext*> context = GlContext::Shared(); context) {
+      if (GlContext::Scope current = (*context)->Use(); current) gl_.reset();
+    }
   }
 }
 
@@ -181,8 +183,6 @@ bool SceneRenderer::HasWork() {
 }
 
 Status SceneRenderer::Prepare(int width, int height) {
-  Result<GlContext*> context = GlContext::Shared();
-  if (!context) return context.failure();
   if (!gl_) {
     auto gl = std::make_unique<Gl>();
     Result<GlProgram> lit = LinkProgram(kLitVertex, kLitFragment);
@@ -230,7 +230,16 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
   stats_ = {};
   const std::vector<Camera*> cameras = Camera::allCameras();
   if (cameras.empty() || failed_ || width <= 0 || height <= 0) return false;
-  if (Status ready = Prepare(width, height); !ready) {
+  Result<GlContext*> context = GlContext::Shared();
+  if (!context) {
+    Log::Error("3D drawing is off: {}", context.error());
+    failed_ = true;
+    return false;
+  }
+  // Current until this frame's picture is read back; the window's context comes back then.
+  const GlContext::Scope current = (*context)->Use();
+  const Status ready = current ? Prepare(width, height) : Status(Fail(current.error()));
+  if (!ready) {
     Log::Error("3D drawing is off: {}", ready.error());
     failed_ = true;
     return false;
