@@ -1,7 +1,9 @@
 #pragma once
 // The optional component of a slide template: shows a loading indicator until the slide's
 // image arrives, then the image and its caption. The slideshow calls Setup once per slide
-// it builds, and SetImage + StopLoading when a web image arrives later.
+// it builds, and SetImage + StopLoading when a web image arrives later. A template may give
+// a placeholder that stands in for the missing image with the caption's initials (author
+// portraits: "LF" for Lucía Ferrer until her picture has loaded).
 //
 //   item.Setup(image.id, image.texture, image.title);  // texture may be null: still loading
 //   item.SetImage(texture); item.StopLoading();
@@ -10,6 +12,7 @@
 
 #include <boost/describe.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -20,11 +23,16 @@
 
 namespace pelko {
 
+// Up to two capital letters of a name: its first and last words' ("Sofía de Alcorta": "SA").
+[[nodiscard]] std::string Initials(std::string_view name);
+
 class OSlideshowItem : public Behaviour {
  public:
   int itemID = -1;
   Ref<RawImage> image;
-  Ref<Label> tittle;  // optional caption
+  Ref<Label> tittle;            // optional caption
+  Ref<GameObject> placeholder;  // optional: shown while there is no image
+  Ref<Label> placeholderText;   // optional: the caption's initials
   Ref<Animator> loadingAnimator;
   Ref<Button> openButton;
   bool clearImageOnAwake = true;
@@ -43,9 +51,10 @@ class OSlideshowItem : public Behaviour {
   void StopLoading();
 
   BOOST_DESCRIBE_CLASS(OSlideshowItem, (),
-                       (itemID, image, tittle, loadingAnimator, openButton, clearImageOnAwake,
-                        loadingOnAwake, clearImageOnEnable, loadingOnEnable, OnSetupFinish,
-                        setupFinished, SetID, SetTittle, ResetItem, InitLoading, StopLoading),
+                       (itemID, image, tittle, placeholder, placeholderText, loadingAnimator,
+                        openButton, clearImageOnAwake, loadingOnAwake, clearImageOnEnable,
+                        loadingOnEnable, OnSetupFinish, setupFinished, SetID, SetTittle, ResetItem,
+                        InitLoading, StopLoading),
                        (), ())
 
  protected:

@@ -79,11 +79,11 @@ TEST_F(FeedTourSceneTest, PullRebuildsTheListAndTheGatedShareSendsTheInvitationW
   // A long pull past the top: the indicator shows, the list is rebuilt around it.
   GameObject& scroll = At(std::string(kFeed) + "/Scroll");
   const Vec2 from = CentreOf(scroll);
-  pointer.DragTo(from, from + Vec2{0, -1150}, 12);
+  pointer.DragTo(from, from + Vec2{0, -1300}, 12);
   EXPECT_TRUE(
       At(std::string(kList) + "/" + std::string(WPPostsController::kDragForRefreshChildName))
           .activeSelf());
-  pointer.Release(from + Vec2{0, -1150});
+  pointer.Release(from + Vec2{0, -1300});
   ASSERT_TRUE(RunUntil([&] { return Feed().currentState == WPPostsLoadingState::Loading; }, 3));
   ASSERT_TRUE(RunUntil([&] { return FirstLoadDone(all.as_array().size()); }));
   EXPECT_FALSE(firstItem) << "the old items are gone";

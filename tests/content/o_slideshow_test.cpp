@@ -410,6 +410,10 @@ TEST_F(SlideshowTest, SlideItemsShowTheirCaptionAndStopLoadingOnceSetUp) {
   GameObject& caption = GameObject::Create("Caption", &slideTemplate);
   AddRect(caption, {100, 20});
   item.tittle = &caption.AddComponent<Label>();
+  GameObject& standIn = GameObject::Create("Placeholder", &slideTemplate);
+  AddRect(standIn, {100, 100});
+  item.placeholder = &standIn;
+  item.placeholderText = &standIn.AddComponent<Label>();
   root.SetActive(true);
   engine.Step(1 / 60.f);
   std::vector<ImageFile> images(2);
@@ -428,6 +432,23 @@ TEST_F(SlideshowTest, SlideItemsShowTheirCaptionAndStopLoadingOnceSetUp) {
   EXPECT_EQ(second->itemID, 7);
   EXPECT_EQ(second->image->texture, nullptr);
   EXPECT_EQ(second->tittle->GetText(), "Sin foto");
+  // The slide without a picture shows the caption's initials until one arrives.
+  EXPECT_FALSE(first->placeholder->activeSelf());
+  ASSERT_TRUE(second->placeholder->activeSelf());
+  EXPECT_EQ(second->placeholderText->GetText(), "SF");
+  second->SetImage(std::make_shared<Texture>(2, 2, PixelFormat::RGB24));
+  EXPECT_FALSE(second->placeholder->activeSelf());
+}
+
+TEST(SlideInitials, AreTheCapitalsOfTheFirstAndLastWords) {
+  for (const auto& [name, initials] :
+       std::vector<std::pair<std::string, std::string>>{{"Lucía Ferrer", "LF"},
+                                                        {"sofía de alcorta", "SA"},
+                                                        {"  Tomás  ", "T"},
+                                                        {"ángel ñandú", "ÁÑ"},
+                                                        {"", ""}}) {
+    EXPECT_EQ(Initials(name), initials) << name;
+  }
 }
 
 TEST_F(SlideshowTest, SocialLinksFollowTheSlideAndAnEmptyAddressDisablesItsButton) {

@@ -236,7 +236,9 @@ constexpr std::string_view kEllipsis = "…";
 // Drops the end of `piece` back to its last word boundary (or its last character when it is
 // one word), and the blanks and commas that would then stand before the ellipsis.
 void TrimLastWord(std::string& text) {
-  const auto isGap = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; };
+  const auto isGap = [](char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '.' || c == ':';
+  };
   while (!text.empty() && isGap(text.back())) text.pop_back();
   const std::size_t gap = text.find_last_of(" \t");
   if (gap != std::string::npos) {

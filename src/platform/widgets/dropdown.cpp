@@ -124,7 +124,9 @@ void Dropdown::Show() {
     const int index = static_cast<int>(i);
     item.AddComponent<Button>().onClick.AddListener([this, index] { Choose(index); });
     GameObject& caption = GameObject::Create("Item Label", &item);
-    Stretch(AddRect(caption));
+    RectTransform& captionRect = AddRect(caption);
+    Stretch(captionRect);
+    captionRect.sizeDelta = {-2 * itemPadding, 0};
     auto& label = caption.AddComponent<Label>();
     label.text = options[i].text;
     label.fontSize = itemFontSize;

@@ -8,7 +8,8 @@
 //
 // The list is built on Show() under the root canvas: one row per option, `itemHeight`
 // units high, as wide as the drop-down, below it. Row i is the object "Item i" carrying a
-// Button and a Label child "Item Label"; scenes that need their own look style those.
+// Button and a Label child "Item Label", set in from the row's sides by `itemPadding` (text
+// against the list's edge reads as cut off); scenes that need their own look style those.
 //
 //   dropdown.ClearOptions();
 //   dropdown.AddOptions(std::vector<std::string>{"Uno", "Dos", "Tres"});
@@ -44,6 +45,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   int value = 0;
   float itemHeight = 60;
   int itemFontSize = 28;
+  float itemPadding = 24;
   EventList<int> onValueChanged;
 
   void SetValue(int index) { Set(index, true); }
@@ -63,7 +65,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 
   BOOST_DESCRIBE_CLASS(Dropdown, (Selectable),
                        (captionText, captionImage, options, value, itemHeight, itemFontSize,
-                        onValueChanged, SetValue, RefreshShownValue, ClearOptions, Show, Hide),
+                        itemPadding, onValueChanged, SetValue, RefreshShownValue, ClearOptions,
+                        Show, Hide),
                        (), ())
 
  protected:

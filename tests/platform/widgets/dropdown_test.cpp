@@ -59,6 +59,11 @@ TEST_F(DropdownTest, ClickOpensTheListAndChoosingAnEntrySetsTheValueAndCloses) {
   EXPECT_FLOAT_EQ(row.x, 100);
   EXPECT_FLOAT_EQ(row.y, 880);
   EXPECT_FLOAT_EQ(row.width, 300);
+  // Its text keeps clear of the list's sides.
+  const Rect text = RectOf(*second->Find("Item Label")).ScreenRect();
+  EXPECT_FLOAT_EQ(text.x, 100 + dropdown.itemPadding);
+  EXPECT_FLOAT_EQ(text.width, 300 - 2 * dropdown.itemPadding);
+  EXPECT_GT(dropdown.itemPadding, 0);
   pointer.Click({150, 900});
   EXPECT_FALSE(dropdown.IsExpanded());
   EXPECT_EQ(dropdown.value, 1);
