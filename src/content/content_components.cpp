@@ -2,6 +2,7 @@
 
 #include "content/o_slideshow.h"
 #include "content/o_slideshow_item.h"
+#include "content/photo_viewer.h"
 #include "content/scroll_view_on_drag_for_refresh.h"
 #include "content/scroll_view_tools.h"
 #include "content/wp_comment_list_item.h"
@@ -23,6 +24,8 @@ namespace pelko {
 
 void RegisterContentComponents() {
   RegisterComponent<OSlideshow>("OSlideshow");
+  RegisterComponent<PhotoViewer>("PhotoViewer");
+  RegisterComponent<PhotoViewerTrigger>("PhotoViewerTrigger");
   RegisterComponent<OSlideshowItem>("OSlideshowItem");
   RegisterComponent<WPPostsController>("WPPostsController");
   RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");

@@ -67,4 +67,17 @@ void WPPostView::Init(const std::string& title, const std::string& content,
   if (ScrollRect* scroll = scrollViewContent.Get()) scroll->SetNormalizedPosition({1, 1});
 }
 
+std::vector<TexturePtr> WPPostView::Photos() const {
+  std::vector<TexturePtr> photos;
+  if (const RawImage* thumb = thumbImage.Get(); thumb && thumb->texture) {
+    photos.push_back(thumb->texture);
+  }
+  if (const OSlideshow* gallery = slideshow.Get(); gallery && gallery->gameObject().activeSelf()) {
+    for (const ImageFile& image : gallery->imagesForShow) {
+      if (image.texture) photos.push_back(image.texture);
+    }
+  }
+  return photos;
+}
+
 }  // namespace pelko

@@ -52,6 +52,9 @@ class WPPostView : public Behaviour {
             const std::string& date, const std::string& thumbnailUrl,
             const std::vector<std::string>& gallery, const std::string& postLink);
 
+  // What a full-screen viewer shows: the header image, then the gallery's loaded photos.
+  [[nodiscard]] std::vector<TexturePtr> Photos() const;
+
   // The slideshow's records for a gallery: ids from 0, the address as path, named
   // "GalleryImage: <position>".
   [[nodiscard]] static std::vector<ImageFile> GalleryImages(const std::vector<std::string>& urls);

@@ -111,6 +111,17 @@ TEST_F(ARTour, ThePhotoIsKeptInTheAlbumWithoutTheButtonsAndTheLinkOpensBehindThe
             std::string::npos);
 }
 
+TEST_F(ARTour, MundoPelkoOpensFromTheSelectionAndTheBackKeyClosesIt) {
+  TexturePtr world = LoadCapture(Capture("ar_11_world.png"));
+  TexturePtr closed = LoadCapture(Capture("ar_12_world_closed.png"));
+  ASSERT_TRUE(world && closed);
+  const Rgb ground = PixelAt(*world, 300, 1450);
+  EXPECT_GT(ground[1], ground[0] + 40) << "the world's green ground";
+  EXPECT_GT(ground[1], ground[2] + 40);
+  const Rgb selection = PixelAt(*closed, 300, 1450);
+  EXPECT_GT(selection[0], 230) << "the selection's light backdrop over the world";
+}
+
 TEST_F(ARTour, TheTorchAndFocusButtonsReachTheCamera) {
   EXPECT_NE(run_->output.find("Simulated camera: torch on"), std::string::npos);
   EXPECT_NE(run_->output.find("Simulated camera: focus mode FOCUS_MODE_TRIGGERAUTO"),

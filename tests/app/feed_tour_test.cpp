@@ -230,6 +230,19 @@ TEST(FeedTour, SwipesInThePostViewGoToTheNextAndThePreviousPost) {
                                "post_swipes_03_first.png"});
 }
 
+TEST(FeedTour, APostsPhotosOpenFullScreenToSwipeZoomAndPan) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/photo_viewer.tour", .siteUrl = site.Url()},
+                     temp.path(), output),
+            0)
+      << output;
+  ExpectCaptures(temp.path(), {"photos_01_header.png", "photos_02_next.png", "photos_03_zoomed.png",
+                               "photos_04_gallery.png"});
+}
+
 TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
   site::testing::SiteProcess site;
   ASSERT_TRUE(site.Started()) << site.Log();
