@@ -19,6 +19,7 @@
 #include "platform/screen/screen_display.h"
 #include "platform/screen/window_host.h"
 #include "platform/store/crash_leftovers.h"
+#include "platform/store/offline_cache.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/tracker_backend.h"
@@ -139,6 +140,11 @@ int RunWindow(Engine& engine, WindowHost& window) {
 
 int RunApp(const AppOptions& options) {
   RemoveCrashLeftovers(PlatformInfo::Current().folders);
+  // What the reader saw stays readable offline: the feed's answers and their pictures.
+  OfflineCache::Enable(PlatformInfo::Current().folders.temporaryCache / "offline",
+                       static_cast<std::uintmax_t>(std::max<std::int64_t>(
+                           0, Settings::Current().GetInt("offline.cache_megabytes", 100))) *
+                           kMegabyte);
   RegisterAllComponents();
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
   RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);

@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/store/offline_cache.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/utf8.h"
 #include "services/service_manager.h"
@@ -111,10 +112,24 @@ Routine WPPostsController::ProcessPosts(std::string category) {
 
   const std::string url = postsUrl + category;
   Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
-  const ServiceAnswer answer = co_await request;
+  ServiceAnswer answer = co_await request;
+  // Offline, the category's last good answer stands in for the one that did not come; a
+  // fresh answer replaces it once it has been read.
+  const std::string keptKey = "posts:" + url;
+  bool fromKept = false;
+  if (!answer.ok) {
+    if (std::optional<std::string> body = OfflineCache::Kept(keptKey)) {
+      answer.ok = true;
+      answer.body = std::move(*body);
+      fromKept = true;
+    }
+  }
+  const std::string fresh = fromKept ? std::string() : answer.body;
   if (!answer.ok) {
     FailLoad(onFailGettingPostsAlertMessageContent);
   } else if (answer.body == kNoPostsAnswer) {
+    if (!fromKept) OfflineCache::Keep(keptKey, fresh);
+    ShowOfflineBanner(fromKept);
     ShowFeedAlert("Alert", "The category doesn't have posts");
     currentState = WPPostsLoadingState::Fail;
   } else if (Result<PostsServiceDataRoot> posts =
@@ -126,6 +141,8 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     // stays on screen.
     FailLoad(posts.error());
   } else {
+    if (!fromKept) OfflineCache::Keep(keptKey, fresh);
+    ShowOfflineBanner(fromKept);
     postsList = std::move(*posts);
     shownPostIndex_ = -1;  // a new list: the open post has no place in it
     ClearListForReload();
@@ -138,6 +155,10 @@ Routine WPPostsController::ProcessPosts(std::string category) {
     currentState = WPPostsLoadingState::Success;
   }
   EndRun();
+}
+
+void WPPostsController::ShowOfflineBanner(bool shown) {
+  if (GameObject* banner = offlineBanner.Get()) banner->SetActive(shown);
 }
 
 void WPPostsController::FailLoad(const std::string& content) {

@@ -77,6 +77,9 @@ class WPPostsController : public Behaviour {
   // Shown in the feed when a load fails (hidden when the next begins, and the first-load
   // placeholder hidden while it shows); its "Reintentar" button binds ShowPosts.
   Ref<GameObject> failedLoadGameObject;
+  // Shown while the list is the one kept from the last good answer (the site could not be
+  // reached); a load that succeeds hides it. Answers are kept only with the offline cache.
+  Ref<GameObject> offlineBanner;
 
   // Loads `postCategory` when the service runner is free; dropped silently otherwise.
   void ShowPosts();
@@ -109,9 +112,9 @@ class WPPostsController : public Behaviour {
                         useLoaderBox, useLoaderAnimator, thisLoaderAnimator, loaderAnimation,
                         loaderEndAnimation, onFailGettingPosts,
                         onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent,
-                        postView, failedLoadGameObject, (void())ShowPosts, ShowPostsOfCategory,
-                        ShowPostView, ShowNextPost, ShowPreviousPost, PostsClearAndReset,
-                        HistoryCheck),
+                        postView, failedLoadGameObject, offlineBanner, (void())ShowPosts,
+                        ShowPostsOfCategory, ShowPostView, ShowNextPost, ShowPreviousPost,
+                        PostsClearAndReset, HistoryCheck),
                        (), ())
 
  protected:
@@ -128,6 +131,7 @@ class WPPostsController : public Behaviour {
   // The end of a failed load: the alert, the scene's list, the failure row.
   void FailLoad(const std::string& content);
   void EndRun();
+  void ShowOfflineBanner(bool shown);
   // Fills the view with post `postIndex` of the list (which must hold it).
   void FillPostView(WPPostView& view, std::int32_t postIndex);
   void ShowNeighbourPost(std::int32_t step);

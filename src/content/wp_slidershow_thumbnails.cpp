@@ -7,6 +7,7 @@
 #include "content/o_slideshow.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/store/offline_cache.h"
 #include "platform/widgets/event_system.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
@@ -124,8 +125,17 @@ Routine WPSlidershowThumbnails::FetchThumbnails() {
   }
   // Sent once the runner is free; the answer is this request's own.
   Task<ServiceAnswer> request = runner->Send(ServiceRequest::Get(endPoint, true));
-  const ServiceAnswer answer = co_await request;
-  if (!answer.ok) co_return;  // the runner's pop-up has told the reader
+  ServiceAnswer answer = co_await request;
+  // Offline, the portraits last seen stand in (the runner's pop-up has told the reader).
+  const std::string keptKey = "authors:" + endPoint;
+  bool fromKept = false;
+  if (!answer.ok) {
+    std::optional<std::string> kept = OfflineCache::Kept(keptKey);
+    if (!kept) co_return;
+    answer.ok = true;
+    answer.body = std::move(*kept);
+    fromKept = true;
+  }
   if (answer.body == kNothingToShowAnswer) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     co_return;
@@ -137,6 +147,7 @@ Routine WPSlidershowThumbnails::FetchThumbnails() {
     ShowFeedAlert("Alert", authors.error());
     co_return;
   }
+  if (!fromKept) OfflineCache::Keep(keptKey, answer.body);
   thumbnails = std::move(*authors);
 }
 

@@ -1,6 +1,9 @@
 #include "shell/scene_loader_manager.h"
 
+#include <algorithm>
+
 #include "platform/anim/animator.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/widgets/slider.h"
@@ -20,6 +23,11 @@ bool IsLoaded(const Engine& engine, const Scene* scene) {
 
 float LoaderBarValue(float progress) {
   return progress >= 0.89f ? 1.0f : progress;
+}
+
+float LoaderScreenBarValue(float waitedSeconds, float loadProgress) {
+  const float waited = std::clamp(waitedSeconds / kLoaderMinimumSeconds, 0.0f, 1.0f);
+  return kLoaderWaitShare * waited + (1 - kLoaderWaitShare) * LoaderBarValue(loadProgress);
 }
 
 void SceneLoaderManager::Start() {
@@ -50,7 +58,13 @@ Routine SceneLoaderManager::SceneLoaderProcess(int sceneID, LoadSceneMode loadSc
   SetBar(0);
   onStartLoadingEvent.Invoke();
   if (GameObject* overlay = uiContainer.Get()) overlay->SetActive(true);
-  co_await WaitForSeconds(2.0f);
+  const double shownAt = Time::time();
+  for (;;) {
+    const auto waited = static_cast<float>(Time::time() - shownAt);
+    if (waited >= kLoaderMinimumSeconds) break;
+    SetBar(LoaderScreenBarValue(waited, 0));
+    co_await NextFrame();
+  }
 
   loader = SceneLoader::TryCurrent();
   if (!loader) {
@@ -64,10 +78,10 @@ Routine SceneLoaderManager::SceneLoaderProcess(int sceneID, LoadSceneMode loadSc
   Log::Info("Current Scene: {}", previous ? previous->name() : std::string());
   std::shared_ptr<AsyncOperation> load = loader->LoadSceneAsync(sceneID, loadSceneMode);
   while (!load->isDone()) {
-    SetBar(LoaderBarValue(load->progress()));
+    SetBar(LoaderScreenBarValue(kLoaderMinimumSeconds, load->progress()));
     co_await NextFrame();
   }
-  SetBar(LoaderBarValue(load->progress()));
+  SetBar(LoaderScreenBarValue(kLoaderMinimumSeconds, load->progress()));
   if (!load->error().empty()) Log::Error("{}", load->error());
 
   // The remembered scene may have gone meanwhile (another load); only a live one is unloaded.

@@ -25,6 +25,14 @@ class Slider;
 // would otherwise sit just short of full, so from 0.89 on the bar is full.
 [[nodiscard]] float LoaderBarValue(float progress);
 
+// The bar covers the whole time the screen is up: the first `kLoaderWaitShare` of it fills
+// while the screen's minimum time passes, the rest with the load's own progress. A scene
+// that loads in a few frames would otherwise leave the bar empty for two seconds and then
+// fill it at once.
+inline constexpr float kLoaderWaitShare = 0.5f;
+inline constexpr float kLoaderMinimumSeconds = 2.0f;
+[[nodiscard]] float LoaderScreenBarValue(float waitedSeconds, float loadProgress);
+
 class SceneLoaderManager : public Manager<SceneLoaderManager> {
  public:
   Ref<GameObject> uiContainer;

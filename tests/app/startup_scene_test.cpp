@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "accounts/account_test_store.h"
@@ -50,9 +51,15 @@ TEST(StartupScene, LoadsTheMainSceneBehindTheLoadingScreenWithItsBar) {
   EXPECT_TRUE(std::is_sorted(barValues.begin(), barValues.end()));
   EXPECT_EQ(barValues.front(), 0.0f);
   EXPECT_EQ(barValues.back(), 1.0f);
-  for (float value : barValues) {
-    EXPECT_TRUE(value < 0.89f || value == 1.0f) << value;  // full from 0.89 on
-  }
+  // The bar moves while the screen is up instead of jumping from empty to full: halfway
+  // through the screen's two seconds it is about a quarter full, and it passes through
+  // many values on the way.
+  const auto frameAt = [](double seconds) {
+    return static_cast<std::size_t>(seconds / Engine::kDefaultStep);
+  };
+  ASSERT_GT(barValues.size(), frameAt(2.0));
+  EXPECT_NEAR(barValues[frameAt(1.0)], 0.25f, 0.05f);
+  EXPECT_GT(std::set<float>(barValues.begin(), barValues.end()).size(), 60u);
 
   // The start-up scene is gone, the main scene is the active one, and once the screen's
   // "Hide" has played the start screen shows its sign-in buttons.

@@ -201,6 +201,33 @@ TEST_F(PaymentTest, NewPaymentsWaitFiveSecondsAfterAnAttemptThenGoAgain) {
   EXPECT_EQ(results, (std::vector<bool>{true, true}));
 }
 
+TEST_F(PaymentTest, ARunnerThatFailsEndsInTheRunnersErrorThenProcessingPaymentFailed) {
+  ASSERT_TRUE(site.Started()) << site.Log();
+  RunAs(RuntimePlatform::LinuxEditor);  // no card page: straight to the payment
+  Settings settings = Settings::Current();
+  settings.Set("app.development", "true");
+  Settings::SetCurrent(std::move(settings));
+  site.Stop();  // the payment endpoint no longer answers
+  Buy(kPayingCard);
+  std::vector<std::string> told;
+  ASSERT_TRUE(RunUntil([&] {
+    if (scene->BoxOpen() && !AttemptOver()) {
+      told.push_back(scene->BoxText());
+      if (scene->BoxAsks()) {
+        scene->box->NoButton();  // no retry
+      } else {
+        scene->box->YesButton();
+      }
+    }
+    return AttemptOver();
+  }));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_FALSE(told.empty()) << "the runner's own error came first";
+  EXPECT_EQ(scene->BoxTitle(), "Processing Payment");
+  EXPECT_EQ(scene->BoxText(), "Fail Processing Payment");
+  EXPECT_EQ(pay->requestPaymentState, RequestPaymentState::Free);
+}
+
 TEST_F(PaymentTest, OnlyADevelopmentEditorPaysWithTheTestTokenAndSkipsTheCardPage) {
   ASSERT_TRUE(site.Started()) << site.Log();
   struct Case {

@@ -21,6 +21,17 @@ TEST(LoaderBarValue, JumpsToFullFromEightyNinePercent) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(LoaderBarValue(c.progress), c.shown) << c.progress;
 }
 
+TEST(LoaderBarValue, TheScreensMinimumTimeFillsTheFirstHalfAndTheLoadTheRest) {
+  const struct {
+    float waited, progress, shown;
+  } cases[] = {{0, 0, 0},       {1, 0, 0.25f}, {2, 0, 0.5f}, {5, 0, 0.5f},
+               {2, 0.4f, 0.7f}, {2, 0.89f, 1}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(LoaderScreenBarValue(c.waited, c.progress), c.shown)
+        << c.waited << " s, " << c.progress;
+  }
+}
+
 struct SceneLoaderManagerTest : ::testing::Test {
   testing::TempFolder folder;
   Engine engine;

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/store/offline_cache.h"
 #include "platform/store/settings.h"
 
 namespace pelko {
@@ -47,9 +49,31 @@ Downloads::~Downloads() {
   client_->Detach();
 }
 
+// With the offline cache on, every picture that came is kept, and a kept one stands in for
+// one that cannot come, so a picture already seen never shows as an empty box offline.
+DownloadCompletion KeptOffline(const std::string& url, DownloadCompletion onDone) {
+  return [key = "picture:" + url, onDone = std::move(onDone)](const DownloadResult& result) {
+    OfflineCache* kept = OfflineCache::Shared();
+    if (kept == nullptr) return onDone(result);
+    if (result.ok()) {
+      if (Status saved = kept->Put(key, result.bytes); !saved) {
+        Log::Warning("offline cache: {}", saved.error());
+      }
+      return onDone(result);
+    }
+    if (std::optional<std::vector<std::uint8_t>> bytes = kept->Get(key)) {
+      DownloadResult keptResult;
+      keptResult.bytes = std::move(*bytes);
+      return onDone(keptResult);
+    }
+    onDone(result);
+  };
+}
+
 DownloadHandle Downloads::Start(const std::string& url, DownloadCompletion onDone,
                                 std::size_t maxBytes) {
-  const HttpRequestId id = StartDownload(*client_, url, std::move(onDone), maxBytes);
+  const HttpRequestId id =
+      StartDownload(*client_, url, KeptOffline(url, std::move(onDone)), maxBytes);
   return {client_, id};
 }
 

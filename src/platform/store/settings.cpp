@@ -180,6 +180,7 @@ std::string_view DefaultText(std::string_view key) {
       {"folders.streaming_assets", "data folder/StreamingAssets"},
       {"folders.resources", "share/pelko/resources beside the program, else the checkout's"},
       {"folders.temporary", "$XDG_CACHE_HOME/pelko (~/.cache/pelko)"},
+      {"offline.cache_megabytes", "100"},
       {"folders.config", "$XDG_CONFIG_HOME/pelko (~/.config/pelko)"},
       {"secrets.backend", "auto"},
   };
@@ -253,6 +254,8 @@ const std::vector<Settings::KnownKey>& Settings::KnownKeys() {
       {"folders.streaming_assets", "streaming-assets folder"},
       {"folders.resources", "built-in read-only resources"},
       {"folders.temporary", "temporary files"},
+      {"offline.cache_megabytes", "size cap of the posts and pictures kept for offline reading",
+       Type::Integer},
       {"folders.config", "preferences and the secrets fallback"},
       {"secrets.backend", "auto, keyring or file"},
       {"ar.camera_source", "AR camera: auto, simulated, /dev/videoN, a video or a frame folder"},

@@ -54,6 +54,8 @@
 //                             | beside the program, else the checkout's resources/)
 //   folders.temporary         | temporary files (default XDG cache home/pelko)
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
+//   offline.cache_megabytes   | cap of what is kept for offline reading (default 100), in
+//                             | folders.temporary/offline
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
 //   ar.camera_source          | AR camera: auto (default), simulated, /dev/videoN, video, frames
 //   ar.targets                | folder of the AR target pages (default resources ar/targets)

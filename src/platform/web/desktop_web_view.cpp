@@ -55,7 +55,9 @@ struct DesktopWebView::Gtk {
   ~Gtk() {
     ClosePage();
     if (context) g_object_unref(context);
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    // Lets GTK finish tearing the windows down (bounded: a busy source never holds the exit).
+    for (int i = 0; i < 10 * kMostIterationsPerPump && g_main_context_iteration(nullptr, FALSE);
+         ++i) {
     }
   }
 
