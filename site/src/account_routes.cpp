@@ -226,21 +226,59 @@ Outcome<UserRow> MatchOrCreate(SiteContext& site, const WPAuthTokenProviderSignI
   return InternalError("could not find a free user name for a token-provider account");
 }
 
+// A provider's token (an ID token is a JWT of a kilobyte or two) is longer than the text
+// fields of a profile may be: it has a limit of its own, the other fields the usual one.
+constexpr std::size_t kMaxProviderTokenLength = 8 * 1024;
+
+std::optional<WPAuthTokenProviderSignIn> ReadTokenProviderBody(const httplib::Request& req,
+                                                               httplib::Response& res) {
+  if (req.body.size() > kMaxJsonBody) {
+    AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));
+    return std::nullopt;
+  }
+  auto record = ParseRecord<WPAuthTokenProviderSignIn>(req.body);
+  if (!record) {
+    AnswerError(res, record.error());
+    return std::nullopt;
+  }
+  WPAuthTokenProviderSignIn profile = record.value();
+  profile.tokenId.clear();
+  std::optional<std::string> field = FieldOverLimit(profile, kMaxFieldLength);
+  if (!field && record.value().tokenId.size() > kMaxProviderTokenLength) field = "tokenId";
+  if (field) {
+    AnswerError(
+        res, BadRequest("rest_invalid_param", "Invalid parameter(s): " + *field + " is too long."));
+    return std::nullopt;
+  }
+  return std::move(record.value());
+}
+
 void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
                              httplib::Response& res) {
-  if (!site.settings.trustTokenProviders)
-    return AnswerError(res, {403, "pelko_token_provider_untrusted",
-                             "Token-provider sign-ins are disabled on this site."});
   if (auto wait = site.limiter.Take("provider sign-in", req.remote_addr,
                                     site.limiter.Limits().providerSignInsPerMinute))
     return AnswerTooManyRequests(res, *wait);
-  auto body = ReadJsonBody<WPAuthTokenProviderSignIn>(req, res);
+  auto body = ReadTokenProviderBody(req, res);
   if (!body) return;
   auto provider = ProviderOf(*body);
   if (!provider)
     return AnswerError(res, BadRequest("pelko_invalid_provider",
                                        "Exactly one of useGoogleAuth, useFacebookAuth and "
                                        "useQuorvelSignInAuth must be 1."));
+  if (site.identity.configured(*provider)) {
+    // The provider vouches for who this is; what the client says about it does not count.
+    auto who = site.identity.Verify(*provider, body->tokenId);
+    if (!who)
+      return AnswerError(res, {403, "pelko_invalid_provider_token",
+                               "The sign-in with this provider could not be confirmed."});
+    body->email = who->email;
+    body->firstName = who->firstName;
+    body->lastName = who->lastName;
+    if (!who->picture.empty()) body->avatarImage = who->picture;
+  } else if (!site.settings.trustTokenProviders) {
+    return AnswerError(res, {403, "pelko_token_provider_untrusted",
+                             "Token-provider sign-ins are disabled on this site."});
+  }
   if (!LooksLikeEmail(body->email))
     return AnswerError(res, BadRequest("rest_invalid_param", "Invalid parameter(s): email"));
   auto user = MatchOrCreate(site, *body, *provider);

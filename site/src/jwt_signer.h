@@ -34,6 +34,10 @@ class JwtSigner {
 // `bytes` random bytes as lower-case hexadecimal (twice as many characters).
 [[nodiscard]] std::string RandomHex(std::size_t bytes);
 
+// Base64 with the URL-safe alphabet and no padding, as JSON Web Tokens write their parts.
+[[nodiscard]] std::string Base64Url(std::string_view bytes);
+[[nodiscard]] std::optional<std::string> FromBase64Url(std::string_view text);
+
 // Compares secrets without leaking where they differ.
 [[nodiscard]] bool SecretEquals(std::string_view a, std::string_view b);
 

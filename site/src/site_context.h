@@ -10,6 +10,7 @@
 
 #include "content_store.h"
 #include "database.h"
+#include "identity_provider.h"
 #include "jwt_signer.h"
 #include "password_hasher.h"
 #include "rate_limiter.h"
@@ -29,6 +30,7 @@ struct SiteContext {
   std::filesystem::path imagesDir;  // the seed's images; empty without a seed
   std::filesystem::path uploadsDir;
   RateLimiter limiter;
+  IdentityProvider identity;  // the test Google and Facebook, when configured
 
   // Where the seed image at `relative` is served; empty text stays empty.
   std::string SeedImageUrl(const std::string& relative) const {

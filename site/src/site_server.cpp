@@ -142,10 +142,12 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   const auto secret = settings.jwtSecret;
   const auto lifetime = settings.tokenLifetimeSeconds;
   const auto rates = settings.rates;
+  const IdentitySettings identity = settings.identity;
   server->context.reset(new SiteContext{
       std::move(settings), *server->db, UserStore(*server->db), ContentStore(*server->db),
       PasswordHasher(cost), JwtSigner(secret, server->listenUrl, lifetime), server->listenUrl,
-      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads, RateLimiter(rates)});
+      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads, RateLimiter(rates),
+      IdentityProvider(identity, server->listenUrl)});
   SiteContext& site = *server->context;
 
   if (!seedDir.empty()) {
@@ -167,6 +169,7 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
         AnswerError(res, InternalError("The site could not answer this request."));
       });
   AddAccountRoutes(http, site);
+  site.identity.AddRoutes(http);
   AddContentRoutes(http, site);
   AddPaymentRoutes(http, site);
   AddUploadRoutes(http, site);

@@ -105,6 +105,25 @@ Outcome<Done> ReadDemoReader(const toml::table& file, SiteSettings& s) {
   return Done{};
 }
 
+Outcome<Done> ReadIdentity(const toml::table& file, SiteSettings& s) {
+  auto identity = file["identity"];
+  IdentitySettings& i = s.identity;
+  i.googleClientId = identity["google_client_id"].value_or(std::string());
+  i.facebookAppId = identity["facebook_app_id"].value_or(std::string());
+  i.tokenLifetimeSeconds = identity["token_lifetime_seconds"].value_or(i.tokenLifetimeSeconds);
+  if (i.tokenLifetimeSeconds <= 0)
+    return SettingsError("identity.token_lifetime_seconds must be > 0");
+  auto user = identity["test_user"];
+  i.testUser.id = user["id"].value_or(i.testUser.id);
+  i.testUser.email = user["email"].value_or(std::string());
+  i.testUser.givenName = user["first_name"].value_or(std::string());
+  i.testUser.familyName = user["last_name"].value_or(std::string());
+  i.testUser.picture = user["picture"].value_or(std::string());
+  if ((!i.googleClientId.empty() || !i.facebookAppId.empty()) && i.testUser.email.empty())
+    return SettingsError("identity.test_user.email is required when a test provider is on");
+  return Done{};
+}
+
 // A whole number in min..max, or the default when the key is missing.
 template <typename T>
 Outcome<Done> ReadNumber(const toml::node_view<const toml::node>& table, const char* section,
@@ -183,7 +202,8 @@ Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
     }
   }
   SiteSettings s;
-  for (auto* read : {&ReadAuth, &ReadPayments, &ReadDemoReader, &ReadServer, &ReadLimits}) {
+  for (auto* read :
+       {&ReadAuth, &ReadPayments, &ReadDemoReader, &ReadIdentity, &ReadServer, &ReadLimits}) {
     auto ok = read(file, s);
     if (!ok) {
       SiteError error = ok.error();

@@ -32,6 +32,23 @@ struct DemoReader {
   std::string lastName;
 };
 
+// The one user the test identity providers sign in.
+struct TestIdentity {
+  std::string id = "100200300";
+  std::string email;
+  std::string givenName;
+  std::string familyName;
+  std::string picture;
+};
+
+// The test identity providers (identity_provider.h); a provider without a client id is off.
+struct IdentitySettings {
+  std::string googleClientId;  // empty: no Google provider
+  std::string facebookAppId;   // empty: no Facebook provider
+  TestIdentity testUser;
+  std::int64_t tokenLifetimeSeconds = 3600;
+};
+
 struct SiteSettings {
   std::string jwtSecret;
   std::string siteToken;
@@ -46,6 +63,7 @@ struct SiteSettings {
                                                   // in development mode only
 
   std::optional<DemoReader> demoReader;
+  IdentitySettings identity;
 
   // server.development: a site for development and demos, where test shortcuts such as the
   // editor's test token are honoured.

@@ -2,6 +2,10 @@
 
 #include "accounts/account_manager.h"
 #include "accounts/account_profile_text.h"
+#include "accounts/contact_us.h"
+#include "accounts/facebook_manager.h"
+#include "accounts/google_play_games_manager.h"
+#include "accounts/google_sign_in_manager.h"
 #include "accounts/parental_protection_manager.h"
 #include "accounts/validation_form_front_end.h"
 #include "accounts/validation_manager.h"
@@ -18,6 +22,10 @@ namespace pelko {
 void RegisterAccountsComponents() {
   RegisterComponent<AccountManager>("AccountManager");
   RegisterComponent<AccountProfileText>("AccountProfileText");
+  RegisterComponent<ContactUs>("ContactUs");
+  RegisterComponent<GoogleSignInManager>("GoogleSignInManager");
+  RegisterComponent<FacebookManager>("FacebookManager");
+  RegisterComponent<GooglePlayGamesManager>("GooglePlayGamesManager");
   RegisterComponent<ValidationManager>("ValidationManager");
   RegisterComponent<ValidationFormFrontEnd>("ValidationFormFrontEnd");
   RegisterComponent<WPAccountsManager>("WPAccountsManager");

@@ -5,11 +5,11 @@
 
 #include "accounts/account_manager.h"
 #include "accounts/persistent_session.h"
+#include "accounts/social_back_end.h"
 #include "accounts/wp_accounts_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/store/platform_info.h"
 #include "shell/debug_log_manager.h"
 #include "shell/navigate_sections_manager.h"
 
@@ -19,12 +19,6 @@ namespace {
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
   if (GameObject* found = object.Get()) found->SetActive(shown);
-}
-
-// Where the social SDKs' desktop short cuts run: no WordPress token sign-in follows them.
-bool IsDesktopPlatform(RuntimePlatform platform) {
-  return IsWindowsOrMac(platform) || platform == RuntimePlatform::LinuxPlayer ||
-         platform == RuntimePlatform::LinuxEditor;
 }
 
 }  // namespace
@@ -211,12 +205,15 @@ void AppManager::OnSignInSuccess() {
   switch (account.currentAuthProviderType) {
     case AuthProviderType::GoogleSignIn:
     case AuthProviderType::Facebook: {
-      if (IsDesktopPlatform(PlatformInfo::Current().platform)) {
+      // The development short cut signed nobody in with the provider: there is no identity
+      // for the site to turn into an account.
+      if (UseSocialShortCut()) {
         OpenMainMenu();
         account.HideLoader();
         return;
       }
-      // On the phones the social identity becomes a WordPress account through the site.
+      // The provider's identity becomes a WordPress account through the site, which checks
+      // the provider's token.
       RegisterForResult();
       const bool google = account.currentAuthProviderType == AuthProviderType::GoogleSignIn;
       SetTokenProvider(static_cast<int>(google ? WPAuthTokenProvider::GoogleSignIn

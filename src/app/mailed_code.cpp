@@ -19,9 +19,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Quoted-printable undone: soft line breaks joined, =XX turned back into its byte. Text
-// that is not encoded passes unchanged (apart from a stray '=' sequence, which a code
-// never holds).
+}  // namespace
+
 std::string DecodeQuotedPrintable(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());
@@ -43,8 +42,6 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   }
   return plain;
 }
-
-}  // namespace
 
 Result<std::string> MailedCode(std::string_view message) {
   static const RE2 kBoldNumber(R"(<strong>\s*([0-9]+)\s*</strong>)");

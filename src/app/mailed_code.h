@@ -16,6 +16,10 @@
 
 namespace pelko {
 
+// Quoted-printable undone: soft line breaks joined, =XX turned back into its byte. Text
+// that is not encoded passes unchanged (apart from a stray '=' sequence).
+[[nodiscard]] std::string DecodeQuotedPrintable(std::string_view text);
+
 // The code in one message's text; the message names what is missing.
 [[nodiscard]] Result<std::string> MailedCode(std::string_view message);
 

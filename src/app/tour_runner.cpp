@@ -10,6 +10,8 @@
 #include "platform/engine/reflection.h"
 #include "platform/input/input.h"
 #include "platform/input/simulated_gyro.h"
+#include "platform/native/url_opener.h"
+#include "platform/net/http_client.h"
 #include "platform/render3d/camera.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
@@ -139,6 +141,8 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Ok();
     case TourAction::TypeMailCode:
       return TypeMailCode(step.target);
+    case TourAction::BrowseOpened:
+      return BrowseOpened();
     case TourAction::Key:
       return PressKey(step.target);
     case TourAction::Drag: {
@@ -483,6 +487,35 @@ Status TourRunner::TypeMailCode(std::string_view path) {
   }
   if (!code) return code.failure();
   InputFeed::AddText(*code);
+  Frame();
+  return Ok();
+}
+
+// The browser of a headless tour: the newest address the app opened (a sign-in page) is
+// fetched over HTTP, redirects followed, while the frames go on, so that the app's own
+// loopback listener can take the redirect that ends it.
+Status TourRunner::BrowseOpened() {
+  UrlOpener::Recorder* recorder = UrlOpener::Recorder::Active();
+  if (!recorder || recorder->opened.empty()) {
+    return Fail("the app has opened no address to follow (headless tours only)");
+  }
+  const std::string address = recorder->opened.back();
+  HttpClient browser;
+  std::optional<HttpResponse> page;
+  (void)browser.Start({.url = address}, [&page](const HttpResponse& answer) { page = answer; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int frame = FramesFor(30.0);
+       !page && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
+    browser.Wait(std::chrono::milliseconds(1));
+    browser.Poll();
+    Frame();
+  }
+  if (!page) return Fail("the opened address did not answer within 30 s");
+  // Never the final address itself: it carries the sign-in's code.
+  if (!page->Succeeded()) {
+    return Fail("following the opened address ended with " +
+                (page->status ? "status " + std::to_string(page->status) : page->error));
+  }
   Frame();
   return Ok();
 }

@@ -115,6 +115,8 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
   } else if (verb == "type" && (n == 2 || (n == 3 && needString(2))) && IsWord(t[1], "mail-code")) {
     step.action = TourAction::TypeMailCode;
     if (n == 3) step.target = t[2].text;
+  } else if (verb == "browse" && n == 2 && IsWord(t[1], "opened")) {
+    step.action = TourAction::BrowseOpened;
   } else if (verb == "type" && n == 2 && needString(1)) {
     step.action = TourAction::Type;
     step.target = t[1].text;

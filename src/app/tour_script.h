@@ -66,8 +66,9 @@ enum class TourAction {
   TargetFound,  // target: the image target's name; the simulated tracker sees it
   TargetLost,
   TargetLimited,
-  Swipe,  // target: object path; amount: pixels, moved by one finger from its centre
-  Touch,  // points: one finger (or two at once) tapping those screen points
+  Swipe,         // target: object path; amount: pixels, moved by one finger from its centre
+  Touch,         // points: one finger (or two at once) tapping those screen points
+  BrowseOpened,  // follows the newest address the app opened, as a browser would
 };
 
 struct TourStep {

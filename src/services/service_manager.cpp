@@ -152,12 +152,23 @@ Task<ServiceAnswer> ServiceManager::Send(ServiceRequest request) {
 }
 
 Task<ServiceAnswer> ServiceManager::Mail(std::string to, std::string subject, std::string body) {
+  return AwaitedMail(std::move(to), std::move(subject), std::move(body), false);
+}
+
+Task<ServiceAnswer> ServiceManager::HtmlMail(std::string to, std::string subject,
+                                             std::string body) {
+  return AwaitedMail(std::move(to), std::move(subject), std::move(body), true);
+}
+
+Task<ServiceAnswer> ServiceManager::AwaitedMail(std::string to, std::string subject,
+                                                std::string body, bool isHtml) {
   Ref<ServiceManager> self = this;
   Task<bool> free = WaitUntilFree();
   if (!co_await free) co_return ServiceAnswer{.message = std::string(kRunnerGone)};
   mailTo = std::move(to);
   mailSubject = std::move(subject);
   mailBody = std::move(body);
+  mailBodyIsHtml = isHtml;
   mailSuccess = false;
   Task<ServiceAnswer> run = RunAwaited(SendMailProcess());
   ServiceAnswer answer = co_await run;

@@ -160,6 +160,8 @@ class ServiceManager : public Manager<ServiceManager> {
   // Sends a mail once the runner is free and hands back whether it went out; the runner is
   // free again afterwards.
   Task<ServiceAnswer> Mail(std::string to, std::string subject, std::string body);
+  // The same for a body written in HTML (see SendHtmlMail).
+  Task<ServiceAnswer> HtmlMail(std::string to, std::string subject, std::string body);
 
   void SendMail(const std::string& to, const std::string& subject, const std::string& body);
   // The same for a body written in HTML (a validation code in bold): mail readers show it
@@ -198,6 +200,8 @@ class ServiceManager : public Manager<ServiceManager> {
   void StartMail(const std::string& to, const std::string& subject, const std::string& body,
                  bool isHtml);
   Routine SendMailProcess();
+  Task<ServiceAnswer> AwaitedMail(std::string to, std::string subject, std::string body,
+                                  bool isHtml);
   Routine ShowHideOnErrorServicePopup(std::string error, bool canReIntent);
   Routine RetryServiceOnFail(std::string method);
   Routine WaitForRefreshService();

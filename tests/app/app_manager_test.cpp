@@ -264,26 +264,34 @@ TEST_F(AppManagerTest, SignUpSuccessClosesTheLoaderAndRunsTheSceneStepsWithoutSi
   EXPECT_EQ(store.Stored(), "<missing>");
 }
 
-TEST_F(AppManagerTest, GoogleSignInChainsIntoTheSiteTokenSignInOnPhonesOnly) {
-  for (const char* platform : {"Android", "WindowsPlayer"}) {
-    SCOPED_TRACE(platform);
+TEST_F(AppManagerTest, GoogleSignInChainsIntoTheSiteTokenSignInUnlessTheShortCutRan) {
+  struct Case {
+    const char* platform;
+    bool development;
+    bool chains;
+  };
+  const Case cases[] = {{"Android", true, true},
+                        {"WindowsPlayer", false, true},
+                        {"LinuxPlayer", false, true},
+                        {"LinuxPlayer", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platform);
     testing::AccountTestStore fresh;
-    fresh.UseBuild(false, platform);
+    fresh.UseBuild(c.development, c.platform);
     backEnd = {};
     StartApp();
     app->RequestGoogleSignIn();
     Answer(AuthResult::Success, "{}");
-    const bool phone = std::string_view(platform) == "Android";
-    EXPECT_EQ(MainMenuShown(), !phone);
-    if (phone) {
+    EXPECT_EQ(MainMenuShown(), !c.chains);
+    if (c.chains) {
       EXPECT_EQ(wordpress->currentAuthTokenProvider, WPAuthTokenProvider::GoogleSignIn);
       Answer(AuthResult::Success, R"({"email":"g@pelko.example","accesstoken":"site-9"})");
       EXPECT_TRUE(MainMenuShown());
       EXPECT_EQ(account->currentUserToken, "site-9");
     }
     const std::vector<AuthProviderType> expected =
-        phone ? std::vector{AuthProviderType::GoogleSignIn, AuthProviderType::Wordpress}
-              : std::vector{AuthProviderType::GoogleSignIn};
+        c.chains ? std::vector{AuthProviderType::GoogleSignIn, AuthProviderType::Wordpress}
+                 : std::vector{AuthProviderType::GoogleSignIn};
     EXPECT_EQ(backEnd.providers, expected);
     for (GameObject* object : {&app->gameObject(), &account->gameObject(), &wordpress->gameObject(),
                                &service->gameObject()}) {

@@ -102,6 +102,9 @@ UrlOpener::Recorder::Recorder() {
 UrlOpener::Recorder::~Recorder() {
   ActiveRecorder() = nullptr;
 }
+UrlOpener::Recorder* UrlOpener::Recorder::Active() {
+  return ActiveRecorder();
+}
 
 void UrlOpener::SetHandlerProgram(std::string program) {
   HandlerProgram() = std::move(program);

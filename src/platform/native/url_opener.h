@@ -50,6 +50,8 @@ class UrlOpener {
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
+    // The recorder in use, if any (a headless tour follows what the app opened).
+    [[nodiscard]] static Recorder* Active();
     std::vector<std::string> opened;
   };
 

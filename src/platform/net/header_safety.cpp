@@ -14,10 +14,11 @@ bool IsCredentialName(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static constexpr std::array<std::string_view, 4> kExact = {"authorization", "proxy-authorization",
-                                                             "cookie", "set-cookie"};
-  static constexpr std::array<std::string_view, 6> kParts = {"token",  "password", "passwd",
-                                                             "secret", "apikey",   "api-key"};
+  // "code": an OAuth authorization code is worth a token until it is redeemed.
+  static constexpr std::array<std::string_view, 5> kExact = {"authorization", "proxy-authorization",
+                                                             "cookie", "set-cookie", "code"};
+  static constexpr std::array<std::string_view, 7> kParts = {
+      "token", "password", "passwd", "secret", "apikey", "api-key", "verifier"};
   if (std::find(kExact.begin(), kExact.end(), lower) != kExact.end()) return true;
   return std::any_of(kParts.begin(), kParts.end(),
                      [&](std::string_view part) { return lower.find(part) != std::string::npos; });

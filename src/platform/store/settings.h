@@ -37,6 +37,11 @@
 //   accounts.test_user_email  | e-mail of the testers' account (empty: no test account)
 //   accounts.test_account_mailbox | who is told by mail when the test account signs in
 //   network.ping_host         | address the reachability probe pings
+//   auth.google.*             | Google sign-in: client_id, client_secret, authorization_url,
+//                             | token_url, keys_url, issuer
+//   auth.facebook.*           | Facebook sign-in: client_id, client_secret, authorization_url,
+//                             | token_url, graph_url
+//   auth.redirect_timeout_seconds | how long a browser sign-in waits (default 300)
 //   http.ca_file              | extra CA bundle the HTTP client trusts (tests, demo)
 //   http.total_timeout_seconds | longest a whole HTTP request may take (default 120)
 //   links.whatsapp_base_url   | WhatsApp click-to-chat base address (https)

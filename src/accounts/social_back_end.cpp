@@ -1,0 +1,44 @@
+#include "accounts/social_back_end.h"
+
+#include "platform/engine/log.h"
+#include "platform/store/platform_info.h"
+#include "platform/store/settings.h"
+#include "shell/debug_log_manager.h"
+#include "shell/message_box_manager.h"
+
+namespace pelko {
+
+bool UseSocialShortCut() {
+  const RuntimePlatform platform = PlatformInfo::Current().platform;
+  return !IsPhone(platform) && platform != RuntimePlatform::WebGLPlayer &&
+         Settings::Current().GetBool("app.development", false);
+}
+
+void SocialLine(std::string_view text) {
+  if (auto* console = DebugLogManager::Instance.Get()) {
+    console->AddToLogText(false, text);
+  } else {
+    Log::Warning("You Need the DebugLogManager In the Scene :'(");
+  }
+}
+
+void AlertReader(const std::string& title, const std::string& text) {
+  if (auto* box = MessageBoxManager::Instance.Get()) {
+    box->ShowAlertMessage(title, text);
+  } else {
+    Log::Warning("Need MessageBoxManager in the Scene");
+  }
+}
+
+void ReportSocialResult(AuthResult result) {
+  AccountManager* account = AccountManager::Instance.Get();
+  if (!account) {
+    Log::Error("Need AccountManager in the Scene");
+    return;
+  }
+  account->currentAuthRequestState = AuthRequestState::Complete;
+  account->currentAuthResult = result;
+  account->StartResultProcess();
+}
+
+}  // namespace pelko
