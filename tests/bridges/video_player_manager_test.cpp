@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/transform.h"
+#include "platform/screen/screen_display.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_player.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/screen_size.h"
+#include "platform/widgets/widget_test_support.h"
 #include "services/service_test_scene.h"
 
 namespace pelko {
@@ -152,6 +155,36 @@ TEST_F(VideoPlayerManagerTest, UprightPhoneTurnsTheOwnPictureAndPlacesTheCloseBu
     EXPECT_EQ(close.anchorMin, corner);
     EXPECT_EQ(close.pivot, corner);
     EXPECT_EQ(close.anchoredPosition, offset);
+  }
+}
+
+TEST_F(VideoPlayerManagerTest, TurnedPictureShowsItsTopAlongTheUprightScreensRightSide) {
+  ScreenDisplay display(engine, 64, 96);
+  GameObject& canvas = testing::MakeCanvas("Canvas");
+  ownObject.SetParent(&canvas);
+  // A landscape picture: red above, blue below.
+  auto picture = std::make_shared<Texture>(32, 16, PixelFormat::RGB24);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* p = &picture->pixels()[(static_cast<std::size_t>(y) * 32 + x) * 3];
+      p[0] = y < 8 ? 255 : 0;
+      p[2] = y < 8 ? 0 : 255;
+    }
+  }
+  ownView.texture = picture;
+  videos.ApplySizeAndRotationCorrection();
+  TexturePtr shot;
+  display.RequestCapture([&shot](TexturePtr frame) { shot = std::move(frame); });
+  engine.Step(Engine::kDefaultStep);
+  ASSERT_TRUE(shot);
+  const auto at = [&](int x, int y) {
+    const std::uint8_t* p = &shot->pixels()[(static_cast<std::size_t>(y) * 64 + x) * 3];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // A quarter turn clockwise: the picture fills the screen, its top on the right.
+  for (const int y : {10, 48, 86}) {
+    EXPECT_EQ(at(56, y), (std::array<int, 3>{255, 0, 0})) << y;
+    EXPECT_EQ(at(8, y), (std::array<int, 3>{0, 0, 255})) << y;
   }
 }
 
