@@ -127,8 +127,8 @@ void PhotoViewer::OnBeginDrag(PointerEventData& data) {
 
 void PhotoViewer::OnDrag(PointerEventData& data) {
   if (!Zoomed()) return;  // unzoomed, a drag is a swipe
-  const UiCanvas* canvas = UiCanvas::Of(gameObject());
-  const float scale = canvas ? const_cast<UiCanvas*>(canvas)->rootCanvas().scaleFactor : 1;
+  UiCanvas* canvas = UiCanvas::Of(gameObject());
+  const float scale = canvas ? canvas->rootCanvas().scaleFactor : 1;
   pan_ = pan_ + data.delta * (1 / std::max(scale, 0.001f));
   KeepPanInside();
   Place();
