@@ -7,6 +7,7 @@
 #include "ui/animator_button_switch.h"
 #include "ui/auto_text_writer.h"
 #include "ui/callback_events.h"
+#include "ui/label_speaker.h"
 #include "ui/swipe_event_detection.h"
 #include "ui/text_button_state.h"
 #include "ui/toggle_rating.h"
@@ -24,6 +25,7 @@ void RegisterUiComponents() {
   RegisterComponent<ActiveChilds>("ActiveChilds");
   RegisterComponent<CallbackEvents>("CallbackEvents");
   RegisterComponent<TextButtonState>("TextButtonState");
+  RegisterComponent<LabelSpeaker>("LabelSpeaker");
 }
 
 }  // namespace pelko
