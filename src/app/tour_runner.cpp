@@ -16,6 +16,7 @@
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/simulated_tracker.h"
+#include "platform/video/video_player.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
 
@@ -196,6 +197,8 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Fail("\"" + step.target + (shown ? "\" did not show" : "\" did not go") + " within " +
                   std::to_string(step.seconds) + " s");
     }
+    case TourAction::WaitUntilVideo:
+      return WaitUntilVideo(step);
     case TourAction::Call:
       return Call(step);
     case TourAction::Gate:
@@ -489,6 +492,25 @@ Status TourRunner::TypeMailCode(std::string_view path) {
   InputFeed::AddText(*code);
   Frame();
   return Ok();
+}
+
+// A video opens on a worker thread in real time while the tour's clock may run far faster:
+// the wait lasts its seconds on both clocks.
+Status TourRunner::WaitUntilVideo(const TourStep& step) {
+  GameObject* object = FindByPath(engine_, step.target);
+  if (!object) return Fail("no object \"" + step.target + "\"");
+  VideoPlayer* player = object->GetComponent<VideoPlayer>();
+  if (!player) return Fail("\"" + step.target + "\" has no video player");
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(step.seconds));
+  for (int frame = FramesFor(step.seconds);; --frame) {
+    if (player->isPlaying() && player->time() > 0) return Ok();
+    if (frame <= 0 && std::chrono::steady_clock::now() >= deadline) break;
+    Frame();
+  }
+  return Fail("the video of \"" + step.target + "\" did not play within " +
+              std::to_string(step.seconds) + " s");
 }
 
 // The browser of a headless tour: the newest address the app opened (a sign-in page) is

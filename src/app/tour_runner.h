@@ -82,6 +82,7 @@ class TourRunner {
   // Clicks `path` (when given) and types the code of the newest mail in the folder of the
   // setting tour.mail_folder, waiting up to 10 s (of game and of real time) for one.
   [[nodiscard]] Status TypeMailCode(std::string_view path);
+  [[nodiscard]] Status WaitUntilVideo(const TourStep& step);
   [[nodiscard]] Status BrowseOpened();
   [[nodiscard]] Status Capture(std::string_view name);
   [[nodiscard]] Status Call(const TourStep& step);

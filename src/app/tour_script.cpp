@@ -164,6 +164,13 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     step.action = TourAction::WaitUntilNoText;
     step.target = t[4].text;
     step.seconds = *seconds;
+  } else if (verb == "wait" && n == 5 && IsWord(t[1], "until") && IsWord(t[2], "video") &&
+             needString(3)) {
+    const auto seconds = WaitSeconds(t[4]);
+    if (!seconds) return Fail("wait until video takes a time-out in seconds (0 to 3600)");
+    step.action = TourAction::WaitUntilVideo;
+    step.target = t[3].text;
+    step.seconds = *seconds;
   } else if (verb == "frames" && n == 2) {
     const auto frames = Number(t[1]);
     if (!frames || *frames < 0 || *frames != std::floor(*frames) || *frames > 1e7) {

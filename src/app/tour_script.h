@@ -18,6 +18,7 @@
 //   expect no text "Error"
 //   wait until text "Hecho" 10       # polls each frame, up to 10 s
 //   wait until no text "Cargando" 10 # the same until it has gone
+//   wait until video "Player" 10     # until that object's video plays its pictures
 //   call "Canvas/Panel" Slider.SetValue 0.5      # operation by name; GameObject.SetActive
 //   gate "Canvas/Gate/Prompt"        # picks the parental gate's numbers the prompt names
 //   gate-wrong "Canvas/Gate/Prompt"  # the same numbers in another order
@@ -66,9 +67,10 @@ enum class TourAction {
   TargetFound,  // target: the image target's name; the simulated tracker sees it
   TargetLost,
   TargetLimited,
-  Swipe,         // target: object path; amount: pixels, moved by one finger from its centre
-  Touch,         // points: one finger (or two at once) tapping those screen points
-  BrowseOpened,  // follows the newest address the app opened, as a browser would
+  Swipe,           // target: object path; amount: pixels, moved by one finger from its centre
+  Touch,           // points: one finger (or two at once) tapping those screen points
+  BrowseOpened,    // follows the newest address the app opened, as a browser would
+  WaitUntilVideo,  // target: the object whose VideoPlayer must be playing; seconds
 };
 
 struct TourStep {

@@ -76,6 +76,11 @@ TEST(TourScript, MailCodeAndTextGoneStepsReadTheirArguments) {
   EXPECT_EQ((*gone)[0].action, TourAction::WaitUntilNoText);
   EXPECT_EQ((*gone)[0].target, "Cargando");
   EXPECT_DOUBLE_EQ((*gone)[0].seconds, 12);
+  const auto video = ParseTour("wait until video \"ARServices\" 8\n", "t.tour");
+  ASSERT_TRUE(video) << video.error();
+  EXPECT_EQ((*video)[0].action, TourAction::WaitUntilVideo);
+  EXPECT_EQ((*video)[0].target, "ARServices");
+  EXPECT_DOUBLE_EQ((*video)[0].seconds, 8);
 }
 
 TEST(TourScript, FaultsNameTheFileLineAndText) {
@@ -87,17 +92,18 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "wait 71582789",                 // would overflow the frame count and pass at once
       "wait until text \"Hola\" 1e9",  // time-outs are bounded alike
       "wait until no text \"Hola\" 3601",
-      "frames 2.5",                   // not whole
-      "drag \"Canvas/List\" 0",       // one number short
-      "call \"Canvas\" SetActive 1",  // no component
-      "dance \"now\"",                // unknown
-      "gate Canvas/Gate/Prompt",      // prompt path not quoted
-      "target seen \"Pelko\"",        // not a tracker status
-      "target found Pelko",           // name not quoted
-      "swipe Canvas/Post -400 0",     // path not quoted
-      "touch 540",                    // one number short
-      "touch 1 2 3",                  // neither one finger nor two
-      "touch 1 2 3 4 5 6",            // three fingers
+      "wait until video ARServices 10",  // path not quoted
+      "frames 2.5",                      // not whole
+      "drag \"Canvas/List\" 0",          // one number short
+      "call \"Canvas\" SetActive 1",     // no component
+      "dance \"now\"",                   // unknown
+      "gate Canvas/Gate/Prompt",         // prompt path not quoted
+      "target seen \"Pelko\"",           // not a tracker status
+      "target found Pelko",              // name not quoted
+      "swipe Canvas/Post -400 0",        // path not quoted
+      "touch 540",                       // one number short
+      "touch 1 2 3",                     // neither one finger nor two
+      "touch 1 2 3 4 5 6",               // three fingers
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
