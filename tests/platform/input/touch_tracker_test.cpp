@@ -48,7 +48,8 @@ TEST(TouchTracker, TwoFingersKeepTheirOrderAndPhasesOfTheirOwn) {
   (void)tracker.Frame();
   tracker.Down(2, {100, 0});
   tracker.Move(1, {0, 10});
-  EXPECT_EQ(Phases(tracker.Frame()), (std::vector<TouchPhase>{TouchPhase::Moved, TouchPhase::Began}));
+  EXPECT_EQ(Phases(tracker.Frame()),
+            (std::vector<TouchPhase>{TouchPhase::Moved, TouchPhase::Began}));
   tracker.Cancel(1);
   EXPECT_EQ(Phases(tracker.Frame()),
             (std::vector<TouchPhase>{TouchPhase::Canceled, TouchPhase::Stationary}));
