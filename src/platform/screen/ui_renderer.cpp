@@ -418,7 +418,7 @@ void UiRenderer::Exit(GameObject& object) {
 
 void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
   if (color.a <= 0) return;
-  if (DrawShapedImage(canvas_, image, quad, scale)) return;
+  if (DrawShapedImage(canvas_, image, quad, scale, color)) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
