@@ -121,10 +121,7 @@ void PageTracker::Detect(const cv::Mat& grey) {
       // A detection with more points than the followed set takes over from it.
       if (track.status != TrackableStatus::Tracked ||
           fit.imagePoints.size() > track.imagePoints.size()) {
-        track.imagePoints = std::move(fit.imagePoints);
-        track.pagePoints = std::move(fit.pagePoints);
-        track.rvec = fit.rvec;
-        track.tvec = fit.tvec;
+        TakeFit(track, fit);
       }
       track.status = TrackableStatus::Tracked;
       track.fading = 0;
@@ -149,10 +146,7 @@ void PageTracker::Follow(const cv::Mat& grey, Track& track, const TargetPage& pa
   Fit fit;
   if (static_cast<int>(imagePoints.size()) >= options_.minFlowPoints &&
       FitPose(pagePoints, imagePoints, page, options_.minFlowPoints, grey, fit, &track)) {
-    track.imagePoints = std::move(fit.imagePoints);
-    track.pagePoints = std::move(fit.pagePoints);
-    track.rvec = fit.rvec;
-    track.tvec = fit.tvec;
+    TakeFit(track, fit);
     track.status = TrackableStatus::Tracked;
     track.fading = 0;
     return;
@@ -160,6 +154,13 @@ void PageTracker::Follow(const cv::Mat& grey, Track& track, const TargetPage& pa
   track.imagePoints.clear();
   track.pagePoints.clear();
   Fade(track);
+}
+
+void PageTracker::TakeFit(Track& track, Fit& fit) {
+  track.imagePoints = std::move(fit.imagePoints);
+  track.pagePoints = std::move(fit.pagePoints);
+  track.rvec = fit.rvec;
+  track.tvec = fit.tvec;
 }
 
 void PageTracker::Fade(Track& track) const {
