@@ -3,7 +3,8 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstdio>
+
+#include "jwt_signer.h"
 
 namespace pelko::site {
 
@@ -19,12 +20,14 @@ constexpr const char* kScript =
     " ok ? 'Tarjeta validada.' : 'No se pudo validar la tarjeta.';"
     "})();";
 
+// The standard base64 (with padding) of the text's SHA-256, as a content security policy
+// names a script.
 std::string Base64Sha256(const std::string& text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  const std::string digest = Sha256(text);
   std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> encoded{};
-  const int written = EVP_EncodeBlock(encoded.data(), digest.data(), static_cast<int>(length));
+  const int written =
+      EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(digest.data()),
+                      static_cast<int>(digest.size()));
   return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<size_t>(written));
 }
 
@@ -75,16 +78,7 @@ void AnswerCardTokenPage(httplib::Response& res, const std::string& answer) {
 }
 
 std::string CardTokenDigest(const std::string& token) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(token.data(), token.size(), digest.data(), &length, EVP_sha256(), nullptr);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  return Hex(Sha256(token));
 }
 
 }  // namespace pelko::site
