@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "http_answers.h"
 #include "jwt_signer.h"
 
 namespace pelko::site {
@@ -31,36 +32,13 @@ std::string Base64Sha256(const std::string& text) {
   return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<size_t>(written));
 }
 
-// The answers are hex tokens or fixed words; escaping keeps the page sound whatever they are.
-std::string HtmlAttribute(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
+// The answers are hex tokens or fixed words; escaping keeps the page sound whatever they are.
 std::string CardTokenPageHtml(const std::string& answer) {
   return std::string("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">\n") +
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
-         "<meta name=\"pelko-answer\" content=\"" + HtmlAttribute(answer) + "\">\n" +
+         "<meta name=\"pelko-answer\" content=\"" + EscapeHtml(answer) + "\">\n" +
          "<title>Pelko · Pago con tarjeta</title></head>\n" +
          "<body><p id=\"estado\">Validando tu tarjeta…</p>\n<script>" + kScript +
          "</script></body></html>\n";

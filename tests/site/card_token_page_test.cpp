@@ -48,5 +48,11 @@ TEST(CardTokenPage, PolicyNamesTheHashOfThePagesOwnScript) {
             "default-src 'none'; script-src 'sha256-" + OpenSslBase64Sha256(script) + "'");
 }
 
+TEST(CardTokenPage, AnAnswerCannotLeaveItsMetaTag) {
+  const std::string html = CardTokenPageHtml("x\"><script>&");
+  EXPECT_NE(html.find("content=\"x&quot;&gt;&lt;script&gt;&amp;\""), std::string::npos) << html;
+  EXPECT_EQ(html.find("x\"><script>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pelko::site
