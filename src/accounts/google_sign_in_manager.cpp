@@ -5,7 +5,6 @@
 #include "platform/engine/log.h"
 #include "platform/store/settings.h"
 #include "services/service_manager.h"
-#include "shell/debug_log_manager.h"
 
 namespace pelko {
 
@@ -31,11 +30,7 @@ void GoogleSignInManager::Awake() {
 }
 
 void GoogleSignInManager::Setup() {
-  if (DebugLogManager::Instance.Get()) {
-    LogToConsole("GoogleAccountLoginSetup Activated");
-  } else {
-    Log::Warning("You Need the DebugLogManager In the Scene :'(");
-  }
+  SocialLine("GoogleAccountLoginSetup Activated");
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) {
     Log::Error("Need AccountManager in the Scene");
