@@ -69,8 +69,7 @@ Routine GoogleSignInManager::SignInProcess() {
     co_return;
   }
   const OAuthSecrets secrets = OAuthSecrets::Draw();
-  const double timeout =
-      redirectTimeoutSeconds > 0 ? redirectTimeoutSeconds : BrowserSignInTimeout();
+  const double timeout = BrowserSignInTimeout(redirectTimeoutSeconds);
   Task<BrowserSignIn> flow = SignInThroughBrowser(*client, secrets, timeout);
   BrowserSignIn signedIn = co_await flow;
   if (signedIn.end == BrowserSignInEnd::Cancelled) {
