@@ -541,13 +541,12 @@ Result<HttpResponse> TourRunner::FetchWhileRunning(HttpRequest request) {
   HttpClient client;
   std::optional<HttpResponse> answer;
   (void)client.Start(std::move(request), [&answer](const HttpResponse& got) { answer = got; });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int frame = FramesFor(30.0);
-       !answer && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
+  (void)FramesUntil(30.0, [&] {
+    if (answer) return true;
     client.Wait(std::chrono::milliseconds(1));
     client.Poll();
-    Frame();
-  }
+    return false;
+  });
   if (!answer) return Fail("did not answer within 30 s");
   return *std::move(answer);
 }
