@@ -85,6 +85,7 @@ class TourRunner {
   [[nodiscard]] Status WaitUntilVideo(const TourStep& step);
   [[nodiscard]] Status BrowseOpened();
   [[nodiscard]] Status Capture(std::string_view name);
+  [[nodiscard]] Status ExpectContrast(double least);
   [[nodiscard]] Status Call(const TourStep& step);
 
   Engine& engine_;
