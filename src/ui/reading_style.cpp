@@ -28,7 +28,9 @@ void Apply(TextSizeStep step, bool dark) {
 
 }  // namespace
 
-float ScaleOf(TextSizeStep step) { return kScales[static_cast<int>(step)]; }
+float ScaleOf(TextSizeStep step) {
+  return kScales[static_cast<int>(step)];
+}
 
 // Each colour the scenes write, as the light and the dark look draw it. Every text reaches
 // at least 4.5:1 against the fills it sits on in both (the palette test and the reading
@@ -36,8 +38,8 @@ float ScaleOf(TextSizeStep step) { return kScales[static_cast<int>(step)]; }
 const std::vector<Swatch>& Palette() {
   constexpr Color kBody{0.10f, 0.10f, 0.15f, 1}, kAccent{0.13f, 0.35f, 0.75f, 1};
   constexpr Color kMuted{0.36f, 0.39f, 0.45f, 1}, kMutedDark{0.70f, 0.73f, 0.80f, 1};
-  constexpr Color kQuiet{0.36f, 0.39f, 0.45f, 1};   // buttons with white captions
-  constexpr Color kGreen{0.13f, 0.48f, 0.26f, 1};   // "send" buttons, white captions
+  constexpr Color kQuiet{0.36f, 0.39f, 0.45f, 1};  // buttons with white captions
+  constexpr Color kGreen{0.13f, 0.48f, 0.26f, 1};  // "send" buttons, white captions
   static const std::vector<Swatch> palette = {
       // Texts.
       {Ink::Text, kBody, kBody, {0.91f, 0.92f, 0.95f, 1}},
@@ -74,8 +76,12 @@ void SetDarkTheme(Preferences& preferences, bool dark) {
   Apply(current, dark);
 }
 
-TextSizeStep textSize() { return current; }
-bool darkTheme() { return Theme::Current().dark(); }
+TextSizeStep textSize() {
+  return current;
+}
+bool darkTheme() {
+  return Theme::Current().dark();
+}
 
 }  // namespace ReadingStyle
 

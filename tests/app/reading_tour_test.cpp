@@ -35,7 +35,8 @@ double MeanLuminance(const fs::path& file) {
   double sum = 0;
   std::size_t count = 0;
   for (std::size_t i = 0; i + 2 < pixels.size(); i += bytes * 7) {  // every 7th pixel
-    sum += RelativeLuminance({pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, 1});
+    sum +=
+        RelativeLuminance({pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, 1});
     ++count;
   }
   return count ? sum / static_cast<double>(count) : -1;

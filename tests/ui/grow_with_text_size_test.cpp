@@ -7,12 +7,16 @@
 #include "platform/widgets/layout_element.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/theme.h"
+#include "platform/widgets/widget_registration.h"
+#include "ui/ui_components.h"
 
 namespace pelko {
 namespace {
 
 struct GrowWithTextSizeTest : ::testing::Test {
   GrowWithTextSizeTest() {
+    RegisterWidgetComponents();
+    RegisterUiComponents();
     scope.AddComponent<RectTransform>();
     scope.AddComponent<ThemeScope>();
     rect.sizeDelta = {-352, 112};
@@ -50,7 +54,9 @@ TEST_F(GrowWithTextSizeTest, ACopyOfAGrownRowDoesNotGrowTwiceAndOutsideAScopeNot
   engine.Step(Engine::kDefaultStep);
   GameObject& copy = Instantiate(row, &scope);
   engine.Step(Engine::kDefaultStep);
-  EXPECT_NEAR(copy.GetComponent<LayoutElement>()->preferredHeight, 470 * 1.2f, 0.01f);
+  const auto* copied = copy.GetComponent<LayoutElement>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NEAR(copied->preferredHeight, 470 * 1.2f, 0.01f);
 
   GameObject& loose = GameObject::Create("Loose");
   auto& looseRect = loose.AddComponent<RectTransform>();

@@ -85,8 +85,8 @@ std::vector<TextContrast> MeasureTextContrast(const Texture& frame,
     const Color& c = shown.color;
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     const Color& bg = entry.background;
-    entry.textColor = {c.r * a + bg.r * (1 - a), c.g * a + bg.g * (1 - a),
-                       c.b * a + bg.b * (1 - a), 1};
+    entry.textColor = {c.r * a + bg.r * (1 - a), c.g * a + bg.g * (1 - a), c.b * a + bg.b * (1 - a),
+                       1};
     entry.ratio = ContrastRatio(entry.textColor, entry.background);
     measured.push_back(std::move(entry));
   }

@@ -35,9 +35,13 @@ Theme& Theme::Current() {
   return theme;
 }
 
-void Theme::SetPalette(std::vector<Swatch> palette) { palette_ = std::move(palette); }
+void Theme::SetPalette(std::vector<Swatch> palette) {
+  palette_ = std::move(palette);
+}
 
-void Theme::SetDark(bool dark) { dark_ = dark; }
+void Theme::SetDark(bool dark) {
+  dark_ = dark;
+}
 
 void Theme::SetTextScale(float scale) {
   textScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 3.0f) : 1.0f;

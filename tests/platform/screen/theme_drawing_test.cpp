@@ -44,10 +44,9 @@ bool Near(Rgb a, Rgb b) {
 class ThemeDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Theme::Current().SetPalette(
-        {{Ink::Fill, kCard, kCard, kCardDark},
-         {Ink::Text, kInk, kInk, kInkDark},
-         {Ink::Fill, kOld, kOldLight, kOldDark}});
+    Theme::Current().SetPalette({{Ink::Fill, kCard, kCard, kCardDark},
+                                 {Ink::Text, kInk, kInk, kInkDark},
+                                 {Ink::Fill, kOld, kOldLight, kOldDark}});
     scope.AddComponent<ThemeScope>();
   }
   void TearDown() override {
@@ -149,7 +148,8 @@ TEST(TextContrast, LuminanceAndRatioFollowTheWcagFormula) {
 TEST_F(ThemeDrawingTest, ContrastIsMeasuredAgainstThePixelsBehindEachText) {
   Fill(scope, {0, 0, 200, 300}, kCard);
   Label& ink = Text(scope, {0, 0, 200, 60}, "Tinta negra", kInk);
-  Label& faint = Text(scope, {0, 100, 200, 60}, "Gris medio", {0.55f, 0.55f, 0.55f, 1});  // faint on both
+  Label& faint =
+      Text(scope, {0, 100, 200, 60}, "Gris medio", {0.55f, 0.55f, 0.55f, 1});  // faint on both
   Label& fading = Text(scope, {0, 200, 200, 60}, "Medio", {0, 0, 0, 0.3f});
 
   for (const bool dark : {false, true}) {
