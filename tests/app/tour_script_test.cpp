@@ -107,6 +107,9 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "expect contrast 0.5",             // below 1:1, which every pair reaches
       "expect contrast 22",              // above black on white
       "expect contrast high",            // not a number
+      "site post \"/wp-json/x\"",        // no body
+      "site post \"wp-json/x\" \"{}\"",  // not a path on the site
+      "site get \"/wp-json/x\" \"{}\"",  // only posts
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
@@ -136,6 +139,17 @@ TEST(TourScript, ContrastStepReadsTheLeastRatio) {
   EXPECT_EQ((*steps)[0].action, TourAction::ExpectContrast);
   EXPECT_FLOAT_EQ((*steps)[0].tolerance, 4.5f);
   EXPECT_FLOAT_EQ((*steps)[1].tolerance, 7);
+}
+
+TEST(TourScript, SitePostNamesThePathAndTheJsonItSends) {
+  const auto steps = ParseTour(
+      "site post \"/wp-json/PelkoRestApi/v1/token/revoke\" \"{\\\"username\\\":\\\"ana\\\"}\"\n",
+      "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 1u);
+  EXPECT_EQ((*steps)[0].action, TourAction::SitePost);
+  EXPECT_EQ((*steps)[0].target, "/wp-json/PelkoRestApi/v1/token/revoke");
+  EXPECT_EQ((*steps)[0].body, R"({"username":"ana"})");
 }
 
 TEST(TourScript, TargetStepsNameThePageAndWhatTheCameraSeesOfIt) {
