@@ -125,7 +125,9 @@ TextSettings SettingsOf(const Label& label, const Rect& box, float scale, Color 
 }
 
 // For a best-fit label: the largest whole pixel size between its own and its minimum at
-// which the whole text fits `box` (the minimum when none does).
+// which the whole text fits `box` (the minimum when none does). The sizes tried are the
+// pixel sizes the fonts draw at: a scale a hair below one makes 42 read 41.99999, which
+// the fonts draw at 42.
 void ShrinkToFit(const Label& label, const Rect& box, float scale, TextLayouter& layouter,
                  TextSettings& settings) {
   const auto fits = [&](int size) {
@@ -135,19 +137,21 @@ void ShrinkToFit(const Label& label, const Rect& box, float scale, TextLayouter&
     constexpr float kSlack = 0.5f;
     return laid.y <= box.height + kSlack && (trial.wrapWidth > 0 || laid.x <= box.width + kSlack);
   };
-  int high = static_cast<int>(std::floor(settings.style.size));
+  int high = FontCache::PixelSize(settings.style.size);
   int low = std::min(high, std::max(1, static_cast<int>(std::lround(
                                            static_cast<float>(label.resizeTextMinSize) * scale))));
-  if (fits(high)) return;
-  while (low < high) {  // fits(low) may fail: then low is the answer anyway
-    const int middle = (low + high + 1) / 2;
-    if (fits(middle)) {
-      low = middle;
-    } else {
-      high = middle - 1;
+  if (!fits(high)) {
+    while (low < high) {  // fits(low) may fail: then low is the answer anyway
+      const int middle = (low + high + 1) / 2;
+      if (fits(middle)) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
     }
+    high = low;
   }
-  settings.style.size = static_cast<float>(low);
+  settings.style.size = static_cast<float>(high);
 }
 
 // Where a block of `size` sits in `box` under the label's alignment.
@@ -418,7 +422,7 @@ void UiRenderer::Exit(GameObject& object) {
 
 void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
   if (color.a <= 0) return;
-  if (DrawShapedImage(canvas_, image, quad, scale)) return;
+  if (DrawShapedImage(canvas_, image, quad, scale, color)) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
@@ -470,16 +474,18 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   TextSettings settings = SettingsOf(label, box, scale, color);
   if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
   if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
-  const DrawnText drawn = text_.Draw(label.text, box, settings);
-  const Vec2 shown{drawn.size.x,
-                   settings.truncate ? std::min(drawn.size.y, box.height) : drawn.size.y};
+  // Laid out and placed once: the pieces drawn are the ones reported readable. The clip lies
+  // within the screen, so `open` is the clip the pieces are drawn under.
+  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
+  const std::vector<PlacedPiece> placed = Place(layout, box, settings, &open);
+  text_.Draw(placed, settings.style.color);
+  const Vec2 shown{layout.size.x,
+                   settings.truncate ? std::min(layout.size.y, box.height) : layout.size.y};
   const Vec2 origin = AlignedOrigin(box, shown, label.alignment);
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
-  // The same layout and placement the drawing used (the layouter keeps it).
-  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, Place(layout, box, settings, &open), open)});
+                           ReadableStretches(layout, placed, open)});
 }
 
 // Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What
