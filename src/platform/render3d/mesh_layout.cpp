@@ -73,11 +73,11 @@ void AddLevelsOfDetail(const Mesh& mesh, GpuMeshLayout& layout) {
       simplified.resize(part.indexCount);
       float error = 0;
       const std::size_t count =
-          part.indexCount == 0 ? 0
-                               : meshopt_simplify(simplified.data(), source, part.indexCount,
-                                                  layout.vertices.data(), vertexCount, kStride,
-                                                  target * 3, 1.0f, meshopt_SimplifyLockBorder,
-                                                  &error);
+          part.indexCount == 0
+              ? 0
+              : meshopt_simplify(simplified.data(), source, part.indexCount, layout.vertices.data(),
+                                 vertexCount, kStride, target * 3, 1.0f, meshopt_SimplifyLockBorder,
+                                 &error);
       meshopt_optimizeVertexCache(simplified.data(), simplified.data(), count, vertexCount);
       const auto first = static_cast<std::uint32_t>(layout.indices.size());
       layout.indices.insert(layout.indices.end(), simplified.begin(),

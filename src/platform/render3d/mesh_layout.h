@@ -37,7 +37,7 @@ struct GpuMeshLayout {
   std::vector<float> vertices;
   // The mesh's own first (the sub-meshes where they were), then the coarser levels'.
   std::vector<std::uint32_t> indices;
-  Bounds bounds;                 // of the mesh's own vertices
+  Bounds bounds;                  // of the mesh's own vertices
   std::vector<LodLevel> coarser;  // finest first; empty for small meshes
 };
 

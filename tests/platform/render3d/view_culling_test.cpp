@@ -43,8 +43,7 @@ TEST(ViewCullingTest, TheModelMatrixPlacesTheBox) {
   const glm::mat4 inView = glm::translate(glm::mat4(1), {0, 0, -5});
   const glm::mat4 behind = glm::translate(glm::mat4(1), {0, 0, 5});
   // Scaled up round the camera, a box far to the side reaches into the view.
-  const glm::mat4 wide =
-      glm::scale(glm::translate(glm::mat4(1), {-8, 0, -5}), glm::vec3(12, 1, 1));
+  const glm::mat4 wide = glm::scale(glm::translate(glm::mat4(1), {-8, 0, -5}), glm::vec3(12, 1, 1));
   EXPECT_FALSE(OutsideView(ViewProjection() * inView, unit));
   EXPECT_TRUE(OutsideView(ViewProjection() * behind, unit));
   EXPECT_FALSE(OutsideView(ViewProjection() * wide, unit));
