@@ -7,7 +7,9 @@
 #include "ui/animator_button_switch.h"
 #include "ui/auto_text_writer.h"
 #include "ui/callback_events.h"
+#include "ui/grow_with_text_size.h"
 #include "ui/label_speaker.h"
+#include "ui/reading_style.h"
 #include "ui/swipe_event_detection.h"
 #include "ui/text_button_state.h"
 #include "ui/toggle_rating.h"
@@ -26,6 +28,8 @@ void RegisterUiComponents() {
   RegisterComponent<CallbackEvents>("CallbackEvents");
   RegisterComponent<TextButtonState>("TextButtonState");
   RegisterComponent<LabelSpeaker>("LabelSpeaker");
+  RegisterComponent<ReadingSettingToggle>("ReadingSettingToggle");
+  RegisterComponent<GrowWithTextSize>("GrowWithTextSize");
 }
 
 }  // namespace pelko

@@ -18,6 +18,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/theme.h"
 #include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_raycaster.h"
 #include "platform/widgets/ui_system.h"
@@ -205,7 +206,8 @@ enum class Part : std::uint8_t {
   Mask,
   RectMask2D,
   InputField,
-  Dropdown
+  Dropdown,
+  ThemeScope
 };
 
 Part PartOf(const Component& component) {
@@ -216,6 +218,7 @@ Part PartOf(const Component& component) {
                     : dynamic_cast<const RawImage*>(&component)    ? Part::RawImage
                     : dynamic_cast<const Label*>(&component)       ? Part::Label
                     : dynamic_cast<const CanvasGroup*>(&component) ? Part::CanvasGroup
+                    : dynamic_cast<const ThemeScope*>(&component)  ? Part::ThemeScope
                     : dynamic_cast<const Mask*>(&component)        ? Part::Mask
                     : dynamic_cast<const RectMask2D*>(&component)  ? Part::RectMask2D
                     : dynamic_cast<const InputField*>(&component)  ? Part::InputField
@@ -236,6 +239,7 @@ struct Parts {
   const RectMask2D* rectMask = nullptr;
   const InputField* field = nullptr;
   const Dropdown* dropdown = nullptr;
+  const ThemeScope* scope = nullptr;
 };
 
 Parts Classify(const GameObject& object) {
@@ -269,6 +273,9 @@ Parts Classify(const GameObject& object) {
         break;
       case Part::Dropdown:
         if (!parts.dropdown) parts.dropdown = static_cast<const Dropdown*>(&component);
+        break;
+      case Part::ThemeScope:
+        if (!parts.scope) parts.scope = static_cast<const ThemeScope*>(&component);
         break;
       case Part::Other:
         break;
@@ -313,7 +320,12 @@ void UiRenderer::Draw(Engine& engine) {
       const std::size_t clips = PushAncestorClips(layer->gameObject());
       // The groups above a layer, folded once; the walk folds the rest.
       const GameObject* above = layer->gameObject().parent();
-      groupsAlpha_.assign(1, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f);
+      Level outer;
+      if (above) {
+        outer = {CanvasGroup::EffectiveAlpha(*above), ThemeScope::ColorsReach(*above),
+                 ThemeScope::TextScaleAt(*above)};
+      }
+      levels_.assign(1, outer);
       WalkUiTree(
           layer->gameObject(), [this](GameObject& object) { return Enter(object); },
           [this](GameObject& object) { Exit(object); });
@@ -341,14 +353,20 @@ std::size_t UiRenderer::PushAncestorClips(const GameObject& layer) {
 }
 
 bool UiRenderer::Enter(GameObject& object) {
-  const float outerAlpha = groupsAlpha_.back();
+  const Level outer = levels_.back();
   auto* rect = AsRectTransform(object.transform());
   if (!rect) {
-    groupsAlpha_.push_back(outerAlpha);
+    levels_.push_back(outer);
     return true;
   }
   const Parts parts = Classify(object);
-  const float alpha = parts.groupsAlpha * (parts.ignoresParentGroups ? 1 : outerAlpha);
+  Level level = outer;
+  level.groupsAlpha = parts.groupsAlpha * (parts.ignoresParentGroups ? 1 : outer.groupsAlpha);
+  const float alpha = level.groupsAlpha;
+  if (parts.scope && parts.scope->enabled()) {
+    level.themed = parts.scope->colors;
+    level.textScale = parts.scope->textSize ? Theme::Current().textScale() : 1;
+  }
   // A group faded out hides everything under it; nothing there can show.
   if (parts.hasGroup && alpha <= 0) return false;
   const auto screenHeight = static_cast<float>(canvas_.height());
@@ -357,15 +375,16 @@ bool UiRenderer::Enter(GameObject& object) {
   const bool hideOwnGraphic = masks && !parts.mask->showMaskGraphic;
   for (const auto& [part, graphic] : parts.graphics) {
     if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
-    const Color color = graphic->ColorUnder(alpha);
+    const Color color = ThemedColorUnder(*graphic, alpha, level.themed);
+    const float textScale = placement.scale * level.textScale;
     if (part == Part::Image) {
       DrawImage(static_cast<const Image&>(*graphic), placement.quad, placement.scale, color);
     } else if (part == Part::RawImage) {
       DrawRawImage(static_cast<const RawImage&>(*graphic), placement.quad, color);
     } else if (placement.quad.rotation == 0) {
-      DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, placement.scale, color);
+      DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, textScale, color);
     } else {
-      DrawTurnedLabel(static_cast<const Label&>(*graphic), placement.quad, placement.scale, color);
+      DrawTurnedLabel(static_cast<const Label&>(*graphic), placement.quad, textScale, color);
     }
   }
   if (parts.field && parts.field->isActiveAndEnabled()) DrawCaret(*parts.field);
@@ -374,7 +393,7 @@ bool UiRenderer::Enter(GameObject& object) {
     if (const GameObject* list = dropdown->list()) openLists_.push_back(list);
     const Label* caption = dropdown->captionText.Get();
     DrawDropdownArrow(placement.bounds, placement.scale,
-                      caption ? caption->EffectiveColor() : Color{0.2f, 0.2f, 0.2f, 1});
+                      caption ? ThemedColor(*caption) : Color{0.2f, 0.2f, 0.2f, 1});
   }
   if (masks || (parts.rectMask && parts.rectMask->isActiveAndEnabled())) {
     canvas_.PushClip(placement.bounds);
@@ -386,7 +405,7 @@ bool UiRenderer::Enter(GameObject& object) {
       return false;
     }
   }
-  groupsAlpha_.push_back(alpha);
+  levels_.push_back(level);
   return true;
 }
 
@@ -412,7 +431,7 @@ void UiRenderer::Exit(GameObject& object) {
     canvas_.PopClip();
     clippers_.pop_back();
   }
-  if (groupsAlpha_.size() > 1) groupsAlpha_.pop_back();
+  if (levels_.size() > 1) levels_.pop_back();
 }
 
 void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
@@ -480,7 +499,7 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, placed, open)});
+                           ReadableStretches(layout, placed, open), color});
 }
 
 // Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What
@@ -505,7 +524,7 @@ void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float sca
   const Rect visible = Intersect(open, shown);
   if (visible.width <= 0 || visible.height <= 0) return;
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, turned, open)});
+                           ReadableStretches(layout, turned, open), color});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
@@ -521,9 +540,10 @@ void UiRenderer::DrawCaret(const InputField& field) {
   if (!rect) return;
   const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
   const Rect& box = placement.bounds;
-  Color color = label->EffectiveColor();
+  Color color = ThemedColor(*label);
   if (color.a <= 0) return;
-  TextSettings settings = SettingsOf(*label, box, placement.scale, color);
+  TextSettings settings = SettingsOf(
+      *label, box, placement.scale * ThemeScope::TextScaleAt(label->gameObject()), color);
   settings.rich = false;
   const std::string shown = field.displayText();
   const std::string before =
@@ -549,7 +569,9 @@ void UiRenderer::DrawSelection(const InputField& field, const Label& label) {
   auto* rect = label.rectTransform();
   if (!rect) return;
   const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
-  TextSettings settings = SettingsOf(label, placement.bounds, placement.scale, kSelectedText);
+  TextSettings settings =
+      SettingsOf(label, placement.bounds,
+                 placement.scale * ThemeScope::TextScaleAt(label.gameObject()), kSelectedText);
   settings.rich = false;
   TextLayouter& layouter = text_.layouter();
   const TextLayout whole = layouter.Layout(field.displayText(), settings);
