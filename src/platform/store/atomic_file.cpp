@@ -85,8 +85,8 @@ Result<std::string> ReadTextFrom(int fd, const fs::path& path, std::uintmax_t ma
   return ReadOpen<std::string>(fd, path, maxBytes);
 }
 
-Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
-                           unsigned mode) {
+Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode,
+                           Durability durability) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string temporary = (folder / (TemporaryPrefix(path) + "XXXXXX")).string();
   UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -100,9 +100,11 @@ Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> b
   };
   if (!WriteAll(fd.get(), bytes)) return abandon("cannot write");
   if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return abandon("cannot set the mode of");
-  if (::fsync(fd.get()) != 0) return abandon("cannot flush");
+  const bool flush = durability == Durability::kFlushed;
+  if (flush && ::fsync(fd.get()) != 0) return abandon("cannot flush");
   if (!fd.Close()) return abandon("cannot close");
   if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot replace");
+  if (!flush) return {};
 
   // The rename lives in the folder's entry table; flush it too, or a power cut may undo it.
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -112,9 +114,11 @@ Status WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> b
   return {};
 }
 
-Status WriteFileAtomically(const fs::path& path, std::string_view text, unsigned mode) {
+Status WriteFileAtomically(const fs::path& path, std::string_view text, unsigned mode,
+                           Durability durability) {
   return WriteFileAtomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode);
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode,
+      durability);
 }
 
 bool IsTemporaryFor(const fs::path& path, const fs::path& candidate) {

@@ -32,13 +32,20 @@ inline constexpr std::uintmax_t kNoSizeLimit = UINTMAX_MAX;
 [[nodiscard]] Result<std::string> ReadTextFrom(int fd, const std::filesystem::path& path,
                                                std::uintmax_t maxBytes = kNoSizeLimit);
 
+// Whether a write waits until the file and its folder entry are on the disk. Every write is
+// whole-or-nothing against a crash of the app either way; only a power cut can undo an
+// unflushed one, which suits copies that can be fetched again (the offline cache).
+enum class Durability { kFlushed, kCrashSafeOnly };
+
 // Replaces (or creates) `path` with `bytes`; the file gets exactly `mode` as permissions,
 // whatever the umask. Owner-only by default: what the app writes is the reader's (saved
 // data, album photos, preferences, secrets). The folder must exist.
 [[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path,
-                                         std::span<const std::uint8_t> bytes, unsigned mode = 0600);
+                                         std::span<const std::uint8_t> bytes, unsigned mode = 0600,
+                                         Durability durability = Durability::kFlushed);
 [[nodiscard]] Status WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                                         unsigned mode = 0600);
+                                         unsigned mode = 0600,
+                                         Durability durability = Durability::kFlushed);
 
 // True for the temporary names WriteFileAtomically uses for `path` (".<name>.tmp-XXXXXX").
 [[nodiscard]] bool IsTemporaryFor(const std::filesystem::path& path,

@@ -85,9 +85,29 @@ Status OfflineCache::Put(std::string_view key, std::string_view text) {
   std::string entry = Header(key, text.size());
   entry.append(text);
   if (entry.size() > capBytes_) return Ok();  // it would evict everything and still not fit
+  const fs::path file = EntryFile(key);
+  std::error_code error;
+  const std::uintmax_t oldBytes = fs::file_size(file, error);
+  const std::uintmax_t replaced = error ? 0 : oldBytes;
+  if (replaced == entry.size()) {
+    // Pictures come again on every visit: the same bytes only need their time of use.
+    if (Result<std::string> kept = ReadTextFile(file, capBytes_); kept && *kept == entry) {
+      fs::last_write_time(file, fs::file_time_type::clock::now(), error);
+      return Ok();
+    }
+  }
   if (Status made = CreateFolders(folder_); !made) return made;
-  if (Status written = WriteFileAtomically(EntryFile(key), entry); !written) return written;
-  EvictToFit();
+  // A copy that can be fetched again: whole-or-nothing is enough, no wait for the disk.
+  if (Status written = WriteFileAtomically(file, entry, 0600, Durability::kCrashSafeOnly);
+      !written) {
+    return written;
+  }
+  if (!bytesOnDisk_) {
+    bytesOnDisk_ = SizeOnDisk();
+  } else {
+    *bytesOnDisk_ = *bytesOnDisk_ - std::min(*bytesOnDisk_, replaced) + entry.size();
+  }
+  if (*bytesOnDisk_ > capBytes_) EvictToFit();
   return Ok();
 }
 
@@ -159,6 +179,7 @@ void OfflineCache::EvictToFit() {
   std::vector<EntryOnDisk> entries = Entries(folder_);
   std::uintmax_t total = 0;
   for (const EntryOnDisk& entry : entries) total += entry.bytes;
+  bytesOnDisk_ = total;
   if (total <= capBytes_) return;
   std::sort(entries.begin(), entries.end(), [](const EntryOnDisk& a, const EntryOnDisk& b) {
     return a.used != b.used ? a.used < b.used : a.path < b.path;
@@ -172,6 +193,7 @@ void OfflineCache::EvictToFit() {
       Log::Warning("offline cache: cannot evict {}: {}", entry.path.string(), error.message());
     }
   }
+  bytesOnDisk_ = total;
 }
 
 }  // namespace pelko

@@ -39,7 +39,8 @@ class OfflineCache {
   [[nodiscard]] static std::optional<std::string> Kept(std::string_view key);
 
   // Keeps `bytes` under `key` (replacing what it held) and evicts the least recently used
-  // entries until the folder fits the cap. An entry larger than the cap is not kept.
+  // entries until the folder fits the cap. An entry larger than the cap is not kept; one
+  // already kept byte for byte is only marked as used, not written again.
   [[nodiscard]] Status Put(std::string_view key, std::span<const std::uint8_t> bytes);
   [[nodiscard]] Status Put(std::string_view key, std::string_view text);
   // The entry, marked as just used; none when missing or unreadable.
@@ -59,6 +60,9 @@ class OfflineCache {
 
   std::filesystem::path folder_;
   std::uintmax_t capBytes_;
+  // What the entries take, counted once from the folder and then kept up to date by Put, so
+  // a picture kept does not list the whole folder; the folder is listed again to evict.
+  std::optional<std::uintmax_t> bytesOnDisk_;
 };
 
 }  // namespace pelko

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,37 @@ TEST(OfflineCache, EvictsTheLeastRecentlyUsedUntilTheCapHolds) {
   EXPECT_EQ(cache.GetText("huge"), std::nullopt);
   EXPECT_TRUE(cache.GetText("a"));
   EXPECT_TRUE(cache.GetText("c"));
+}
+
+ino_t FileIdentity(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::stat(file.c_str(), &info), 0);
+  return info.st_ino;
+}
+
+TEST(OfflineCache, KeepingTheSameBytesAgainOnlyMarksThemUsedAndAGrownEntryCountsItsNewSize) {
+  testing::TempFolder temp;
+  const std::string payload(400, 'x');  // entries of 407 bytes: two fit under 1000, not three
+  OfflineCache cache(temp.path(), 1000);
+  ASSERT_TRUE(cache.Put("a", payload));
+  ASSERT_TRUE(cache.Put("b", payload));
+  SetLastUse(cache.EntryFile("a"), std::chrono::seconds(20));
+  SetLastUse(cache.EntryFile("b"), std::chrono::seconds(10));
+  const ino_t before = FileIdentity(cache.EntryFile("a"));
+  ASSERT_TRUE(cache.Put("a", payload));
+  EXPECT_EQ(FileIdentity(cache.EntryFile("a")), before);  // not written again
+  ASSERT_TRUE(cache.Put("c", payload));                   // b, not a, is the oldest now
+  EXPECT_TRUE(cache.GetText("a"));
+  EXPECT_EQ(cache.GetText("b"), std::nullopt);
+
+  // Different bytes of the same size are written; a grown entry pushes the total over the cap.
+  ASSERT_TRUE(cache.Put("a", std::string(400, 'z')));
+  EXPECT_EQ(cache.GetText("a"), std::string(400, 'z'));
+  SetLastUse(cache.EntryFile("c"), std::chrono::seconds(10));
+  ASSERT_TRUE(cache.Put("a", std::string(600, 'z')));
+  EXPECT_EQ(cache.GetText("c"), std::nullopt);
+  EXPECT_EQ(cache.GetText("a"), std::string(600, 'z'));
+  EXPECT_LE(cache.SizeOnDisk(), cache.capBytes());
 }
 
 // Entry `key` of generation `generation`: its size and every byte follow from both, so a
