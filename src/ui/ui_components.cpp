@@ -7,6 +7,8 @@
 #include "ui/animator_button_switch.h"
 #include "ui/auto_text_writer.h"
 #include "ui/callback_events.h"
+#include "ui/height_from_aspect.h"
+#include "ui/label_links.h"
 #include "ui/label_speaker.h"
 #include "ui/swipe_event_detection.h"
 #include "ui/text_button_state.h"
@@ -26,6 +28,8 @@ void RegisterUiComponents() {
   RegisterComponent<CallbackEvents>("CallbackEvents");
   RegisterComponent<TextButtonState>("TextButtonState");
   RegisterComponent<LabelSpeaker>("LabelSpeaker");
+  RegisterComponent<LabelLinks>("LabelLinks");
+  RegisterComponent<HeightFromAspect>("HeightFromAspect");
 }
 
 }  // namespace pelko

@@ -421,6 +421,7 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   };
   key += s.face.bold ? 'b' : '-';
   key += s.face.italic ? 'i' : '-';
+  key += s.face.underline ? 'u' : '-';
   key += settings.rich ? 'r' : '-';
   bytesOf(s.size);
   bytesOf(settings.wrapWidth);

@@ -18,6 +18,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/screen_size.h"
 #include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_raycaster.h"
 #include "platform/widgets/ui_system.h"
@@ -480,6 +481,24 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
                            ReadableStretches(layout, Place(layout, box, settings, &open), open)});
+}
+
+std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {
+  auto* rect = AsRectTransform(label.gameObject().transform());
+  if (!rect || label.text.empty()) return std::nullopt;
+  const auto screenHeight = static_cast<float>(Screen::height());
+  const Placement placement = PlacementOf(*rect, screenHeight);
+  if (placement.quad.rotation != 0) return std::nullopt;
+  const Rect& box = placement.bounds;
+  TextLayouter& layouter = TextLayouter::Shared();
+  TextSettings settings = SettingsOf(label, box, placement.scale, label.color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, placement.scale, layouter, settings);
+  if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
+  const TextLayout& layout = layouter.Layout(label.text, settings);
+  const std::vector<LinkRegion> links = LinkRegions(Place(layout, box, settings));
+  if (const std::string* link = pelko::LinkAt(links, {screenPoint.x, screenHeight - screenPoint.y}))
+    return *link;
+  return std::nullopt;
 }
 
 // Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What

@@ -26,6 +26,7 @@
 //
 // Bound to one canvas; frame-loop thread only.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,9 @@ class UiRenderer {
   // draws nothing when that is what the framebuffer already shows).
   void Draw(Engine& engine);
   [[nodiscard]] const std::vector<VisibleText>& visibleTexts() const { return visibleTexts_; }
+  // The rich-text link of `label` under `screenPoint` (screen pixels, origin bottom-left),
+  // laid out as Draw lays the label out now; nothing off its links or on a turned label.
+  [[nodiscard]] static std::optional<std::string> LinkAt(const Label& label, Vec2 screenPoint);
   [[nodiscard]] Canvas& canvas() { return canvas_; }
   [[nodiscard]] TextRenderer& text() { return text_; }
 
