@@ -356,8 +356,7 @@ class BlockReader {
     while (!text.empty()) {
       if (InFlow()) {
         const std::size_t start = FindNoCase(text, "[caption");
-        const std::size_t close =
-            start == std::string_view::npos ? start : text.find(']', start);
+        const std::size_t close = start == std::string_view::npos ? start : text.find(']', start);
         if (close == std::string_view::npos) return Write(text);
         Write(text.substr(0, start));
         StartCaption();

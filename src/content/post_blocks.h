@@ -12,8 +12,9 @@
 // links too, and `linkAddress` may give back their address.
 //
 //   PostBlockStyle style{.linkColor = "#2159BF"};
-//   for (const PostBlock& block : ReadPostBlocks(post.post_content, style).value_or(std::vector<PostBlock>{})) ...
-//   label.SetText(PostBlocksRichText(blocks));   // one label's worth: a feed card's excerpt
+//   for (const PostBlock& block : ReadPostBlocks(post.post_content,
+//   style).value_or(std::vector<PostBlock>{})) ... label.SetText(PostBlocksRichText(blocks));   //
+//   one label's worth: a feed card's excerpt
 
 #include <functional>
 #include <optional>
@@ -26,8 +27,8 @@ namespace pelko {
 struct PostBlock {
   enum class Kind { Paragraph, Heading, List, Image };
   Kind kind = Kind::Paragraph;
-  int level = 0;     // Heading: 1 to 6
-  std::string text;  // rich text: Paragraph, Heading, List (one item a line, with its mark)
+  int level = 0;         // Heading: 1 to 6
+  std::string text;      // rich text: Paragraph, Heading, List (one item a line, with its mark)
   std::string imageUrl;  // Image
   std::string caption;   // Image: rich text, empty without one
   int width = 0;         // Image: the width and height its tag gives, 0 when it gives none
@@ -48,7 +49,7 @@ struct PostBlockStyle {
 inline constexpr std::size_t kMaxBlocksTextBytes = 256 * 1024;
 
 [[nodiscard]] std::optional<std::vector<PostBlock>> ReadPostBlocks(std::string_view cleaned,
-                                                    const PostBlockStyle& style);
+                                                                   const PostBlockStyle& style);
 
 // Blocks as one rich text, one blank line between them: headings bold (and, with
 // `largerHeadings`, larger the higher their rank), lists as they are, images left out.

@@ -51,8 +51,7 @@ class PostBlocksView : public Behaviour {
   // The link colour as the labels' markup writes it.
   [[nodiscard]] std::string LinkColorMarkup() const;
 
-  BOOST_DESCRIBE_CLASS(PostBlocksView, (), (textTemplate, figureTemplate, linkColor, Clear), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(PostBlocksView, (), (textTemplate, figureTemplate, linkColor, Clear), (), ())
 
  private:
   void AddText(const std::string& richText);

@@ -165,4 +165,19 @@ std::vector<TopLevelLink> FindTopLevelLinks(std::string_view html,
   return links;
 }
 
+std::vector<TopLevelLinkAddress> FindTopLevelLinkAddresses(std::string_view html) {
+  std::vector<TopLevelLinkAddress> addresses;
+  for (TopLevelLink& link : FindTopLevelLinks(html)) {
+    // The link's own source, parsed alone: its first element is the link.
+    const HtmlDocument alone(html.substr(link.begin, link.end - link.begin));
+    if (!alone.Parsed() || alone.Root().v.element.children.length == 0) continue;
+    const auto* node = static_cast<const GumboNode*>(alone.Root().v.element.children.data[0]);
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboAttribute* href = gumbo_get_attribute(&node->v.element.attributes, "href");
+    if (href == nullptr || href->value == nullptr || *href->value == '\0') continue;
+    addresses.push_back({std::move(link.innerText), href->value});
+  }
+  return addresses;
+}
+
 }  // namespace pelko

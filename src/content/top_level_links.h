@@ -34,6 +34,14 @@ inline constexpr size_t kDeepestNestingParsed = 10000;
 // element whose end tag is missing keeps counting, so sloppy markup errs high.
 [[nodiscard]] size_t EstimatedDeepestNesting(std::string_view html);
 
+// A link's visible text (as FindTopLevelLinks gives it) and its address (href, entities read).
+struct TopLevelLinkAddress {
+  std::string innerText;
+  std::string href;
+};
+// The addresses of the top-level links, which the feed's clean-up drops from the text.
+[[nodiscard]] std::vector<TopLevelLinkAddress> FindTopLevelLinkAddresses(std::string_view html);
+
 // `condense` No parses the text as it is; it exists to check the skeleton against.
 [[nodiscard]] std::vector<TopLevelLink> FindTopLevelLinks(
     std::string_view html, HtmlSkeleton::Condense condense = HtmlSkeleton::Condense::Yes);

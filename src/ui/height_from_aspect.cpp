@@ -12,9 +12,9 @@ namespace pelko {
 
 float HeightFromAspect::HeightFor(float width) const {
   float shape = aspect > 0 ? aspect : kDefaultAspect;
-  if (const auto* picture = gameObject().GetComponent<RawImage>();
-      picture && picture->texture && picture->texture->width() > 0 &&
-      picture->texture->height() > 0) {
+  if (const auto* picture = gameObject().GetComponent<RawImage>(); picture && picture->texture &&
+                                                                   picture->texture->width() > 0 &&
+                                                                   picture->texture->height() > 0) {
     shape = static_cast<float>(picture->texture->width()) /
             static_cast<float>(picture->texture->height());
   }

@@ -18,7 +18,7 @@ class HeightFromAspect : public Behaviour {
  public:
   static constexpr float kDefaultAspect = 16.0f / 9;
 
-  float aspect = 0;  // <= 0: kDefaultAspect
+  float aspect = 0;     // <= 0: kDefaultAspect
   float maxHeight = 0;  // <= 0: no cap
 
   // The height for `width`: by the texture's shape when it has one.

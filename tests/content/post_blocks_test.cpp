@@ -98,12 +98,15 @@ TEST(PostBlocks, EditorBlocksReadAsWhatAReaderSees) {
        "<mark>mundo</mark><script>alert(1)</script><!-- nota --></div><!-- /wp:group -->",
        {Paragraph("Hola mundo")}},
       {"characters that are markup to the labels stay characters",
-       "<p>3 &lt; 4 &amp; 5 <size=90>x</p>", {Paragraph("3 &lt; 4 &amp; 5 x")}},
+       "<p>3 &lt; 4 &amp; 5 <size=90>x</p>",
+       {Paragraph("3 &lt; 4 &amp; 5 x")}},
       {"bold across a blank line is bold in both paragraphs",
-       "<b>uno\n\ndos</b> tres", {Paragraph("<b>uno</b>"), Paragraph("<b>dos</b> tres")}},
+       "<b>uno\n\ndos</b> tres",
+       {Paragraph("<b>uno</b>"), Paragraph("<b>dos</b> tres")}},
       {"a gallery of figures: each picture with its own caption",
        "<figure class=\"wp-block-gallery\"><figure><a href=\"https://s.example/1-big.png\"><img "
-       "src=\"https://s.example/1.png\"></a><figcaption>Uno</figcaption></figure><figure><img src=\"https://s.example/2.png\">"
+       "src=\"https://s.example/1.png\"></a><figcaption>Uno</figcaption></figure><figure><img "
+       "src=\"https://s.example/2.png\">"
        "</figure></figure>",
        {Picture("https://s.example/1.png", "Uno"), Picture("https://s.example/2.png", "")}},
       {"nothing but marks and blanks", "<!-- wp:spacer -->\n\n  <div></div>\n", {}},
@@ -117,9 +120,9 @@ TEST(PostBlocks, EditorBlocksReadAsWhatAReaderSees) {
 // The clean-up turns a link at the top level of a post into label markup whose id is its
 // visible text, dropping the address; the reader asks for the address back.
 TEST(PostBlocks, ALinkTheCleanUpRewroteGetsItsAddressBack) {
-  const std::string cleaned =
-      PostContentTagFixer("<p>Antes</p>\n\n<a href=\"https://s.example/eventos/feria/\">Ver la "
-                          "feria</a>\n\n<a href=\"https://x.example/\">Sin dueño</a>");
+  const std::string cleaned = PostContentTagFixer(
+      "<p>Antes</p>\n\n<a href=\"https://s.example/eventos/feria/\">Ver la "
+      "feria</a>\n\n<a href=\"https://x.example/\">Sin dueño</a>");
   const std::map<std::string, std::string> addresses = {
       {"Ver la feria", "https://s.example/eventos/feria/"}};
   PostBlockStyle style;
@@ -128,7 +131,8 @@ TEST(PostBlocks, ALinkTheCleanUpRewroteGetsItsAddressBack) {
     auto found = addresses.find(text);
     return found == addresses.end() ? std::string() : found->second;
   };
-  const std::vector<PostBlock> blocks = ReadPostBlocks(cleaned, style).value_or(std::vector<PostBlock>{});
+  const std::vector<PostBlock> blocks =
+      ReadPostBlocks(cleaned, style).value_or(std::vector<PostBlock>{});
   ASSERT_EQ(blocks.size(), 3u) << cleaned;
   EXPECT_EQ(blocks[1].text,
             "<link=\"https://s.example/eventos/feria/\"><u><color=#112233>Ver la "
@@ -150,8 +154,7 @@ TEST(PostBlocks, AsOneTextBlocksArePartedByOneBlankLineAndPicturesLeftOut) {
                                          Picture("https://s.example/a.png", "Pie"),
                                          List("• a\n• b")};
   EXPECT_EQ(PostBlocksRichText(blocks), "<b>Título</b>\n\nUno\n\n• a\n• b");
-  EXPECT_EQ(PostBlocksRichText(blocks, true),
-            "<size=135%><b>Título</b></size>\n\nUno\n\n• a\n• b");
+  EXPECT_EQ(PostBlocksRichText(blocks, true), "<size=135%><b>Título</b></size>\n\nUno\n\n• a\n• b");
   EXPECT_EQ(RichTextShownText(PostBlocksRichText(blocks, true)), "Título\n\nUno\n\n• a\n• b");
 }
 

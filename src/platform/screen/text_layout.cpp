@@ -377,7 +377,8 @@ std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
 std::vector<LinkRegion> LinkRegions(const std::vector<PlacedPiece>& placed) {
   std::vector<LinkRegion> links;
   for (const auto& each : placed)
-    if (!each.piece->style.link.empty()) links.push_back({each.piece->style.link, each.rect});
+    if (!each.piece->style.link.empty())
+      links.push_back({each.piece->style.link, each.rect, each.piece->text});
   return links;
 }
 

@@ -480,7 +480,8 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   // The same layout and placement the drawing used (the layouter keeps it).
   const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, Place(layout, box, settings, &open), open)});
+                           ReadableStretches(layout, Place(layout, box, settings, &open), open),
+                           drawn.links});
 }
 
 std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {
@@ -522,8 +523,11 @@ void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float sca
     shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
   const Rect visible = Intersect(open, shown);
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, turned, open)});
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
+                           ShownText(label),
+                           visible,
+                           ReadableStretches(layout, turned, open),
+                           {}});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {

@@ -51,6 +51,8 @@ struct VisibleText {
   // (not dropped by truncation, not cut by a mask or the screen's edge), white space runs
   // collapsed to one space. Lines cut out of view end a stretch.
   std::vector<std::string> readable;
+  // Its rich-text links as drawn, framebuffer pixels from the top-left corner.
+  std::vector<LinkRegion> links;
 };
 
 // White space runs (spaces, line breaks, tabs, non-breaking spaces) as one space, none at the
