@@ -2,24 +2,17 @@
 
 #include <espeak-ng/speak_lib.h>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/audio/mix_resampler.h"
+
 namespace pelko {
 
 namespace {
-
-struct ResampleFreer {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 // espeak-ng hands its samples (mono, 16-bit) to this callback, in pieces.
 int CollectSamples(short* wave, int count, espeak_EVENT* events) {
@@ -47,22 +40,11 @@ Result<SoundClipPtr> ToMixFormat(const std::vector<std::int16_t>& mono, int rate
   auto clip = std::make_shared<SoundClip>();
   clip->name = std::move(name);
   if (mono.empty()) return clip;
-  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  AVChannelLayout single = AV_CHANNEL_LAYOUT_MONO;
-  SwrContext* raw = nullptr;
-  if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kMixSampleRate, &single,
-                          AV_SAMPLE_FMT_S16, rate, 0, nullptr) < 0 ||
-      swr_init(raw) < 0) {
-    swr_free(&raw);
-    return Fail("cannot convert the spoken text to the mix format");
-  }
-  std::unique_ptr<SwrContext, ResampleFreer> resample(raw);
-  const int room = swr_get_out_samples(resample.get(), static_cast<int>(mono.size()));
-  clip->samples.resize(static_cast<std::size_t>(room) * kMixChannels);
-  auto* out = reinterpret_cast<std::uint8_t*>(clip->samples.data());
+  const AVChannelLayout single = AV_CHANNEL_LAYOUT_MONO;
+  Result<MixResampler> resample = MixResampler::Open(single, AV_SAMPLE_FMT_S16, rate);
+  if (!resample) return Fail("cannot convert the spoken text to the mix format");
   const auto* in = reinterpret_cast<const std::uint8_t*>(mono.data());
-  const int made = swr_convert(resample.get(), &out, room, &in, static_cast<int>(mono.size()));
-  clip->samples.resize(static_cast<std::size_t>(std::max(made, 0)) * kMixChannels);
+  resample->Append(clip->samples, &in, static_cast<int>(mono.size()));
   return clip;
 }
 

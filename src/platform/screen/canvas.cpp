@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/screen/picture_shapes.h"
 #include "platform/screen/sdl_handles.h"
 
 namespace pelko {
@@ -49,23 +50,9 @@ Uint8 Channel(float value) {
 // The axis-aligned box around a turned quad.
 Rect BoundsOf(const Quad& quad) {
   if (quad.rotation == 0) return quad.rect;
-  const float px = quad.rect.x + quad.pivot.x * quad.rect.width;
-  const float py = quad.rect.y + quad.pivot.y * quad.rect.height;
-  const float radians = quad.rotation * 3.14159265358979f / 180.0f;
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (float fx : {0.0f, 1.0f}) {
-    for (float fy : {0.0f, 1.0f}) {
-      const float dx = quad.rect.x + fx * quad.rect.width - px;
-      const float dy = quad.rect.y + fy * quad.rect.height - py;
-      const float x = px + dx * c - dy * s;
-      const float y = py + dx * s + dy * c;
-      minX = std::min(minX, x), maxX = std::max(maxX, x);
-      minY = std::min(minY, y), maxY = std::max(maxY, y);
-    }
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
+  const Vec2 pivot{quad.rect.x + quad.pivot.x * quad.rect.width,
+                   quad.rect.y + quad.pivot.y * quad.rect.height};
+  return TurnedBounds(quad.rect, pivot, quad.rotation);
 }
 
 }  // namespace

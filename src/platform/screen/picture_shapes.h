@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/screen/canvas.h"
+#include "platform/screen/canvas_commands.h"
 
 namespace pelko {
 

@@ -37,9 +37,9 @@ bool DrawnHere(const Image& image, const Quad& quad) {
 
 }  // namespace
 
-bool DrawShapedImage(Canvas& canvas, const Image& image, const Quad& quad, float scale) {
+bool DrawShapedImage(Canvas& canvas, const Image& image, const Quad& quad, float scale,
+                     Color color) {
   if (!DrawnHere(image, quad)) return false;
-  const Color color = image.EffectiveColor();
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   std::vector<ShapePoint> shape;

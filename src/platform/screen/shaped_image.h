@@ -4,7 +4,7 @@
 // (picture_shapes.h) so that a turned or scaled parent turns and scales them too. Sliced and
 // plain images are the renderer's own affair.
 //
-//   if (!DrawShapedImage(canvas, image, quad, scale)) canvas.DrawSprite(...);
+//   if (!DrawShapedImage(canvas, image, quad, scale, color)) canvas.DrawSprite(...);
 
 #include "platform/screen/canvas.h"
 
@@ -14,7 +14,9 @@ class Image;
 
 // True when the image is of a kind drawn here (then it has been drawn, or there was
 // nothing of it to show). `quad` is where the image's rectangle lands; `scale` is
-// framebuffer pixels per canvas unit, the size of a tile's canvas unit.
-bool DrawShapedImage(Canvas& canvas, const Image& image, const Quad& quad, float scale);
+// framebuffer pixels per canvas unit, the size of a tile's canvas unit; `color` is the
+// image's colour under the canvas groups above it (the renderer folds them as it walks).
+bool DrawShapedImage(Canvas& canvas, const Image& image, const Quad& quad, float scale,
+                     Color color);
 
 }  // namespace pelko

@@ -419,7 +419,7 @@ void UiRenderer::Exit(GameObject& object) {
 
 void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
   if (color.a <= 0) return;
-  if (DrawShapedImage(canvas_, image, quad, scale)) return;
+  if (DrawShapedImage(canvas_, image, quad, scale, color)) return;
   const SpritePtr& sprite = image.activeSprite();
   Quad target = quad;
   if (sprite && image.preserveAspect && image.type != Image::Type::Sliced) {
@@ -471,17 +471,18 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   TextSettings settings = SettingsOf(label, box, scale, color);
   if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, text_.layouter(), settings);
   if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
-  const DrawnText drawn = text_.Draw(label.text, box, settings);
-  const Vec2 shown{drawn.size.x,
-                   settings.truncate ? std::min(drawn.size.y, box.height) : drawn.size.y};
+  // Laid out and placed once: the pieces drawn are the ones reported readable. The clip lies
+  // within the screen, so `open` is the clip the pieces are drawn under.
+  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
+  const std::vector<PlacedPiece> placed = Place(layout, box, settings, &open);
+  text_.Draw(placed, settings.style.color);
+  const Vec2 shown{layout.size.x,
+                   settings.truncate ? std::min(layout.size.y, box.height) : layout.size.y};
   const Vec2 origin = AlignedOrigin(box, shown, label.alignment);
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
-  // The same layout and placement the drawing used (the layouter keeps it).
-  const TextLayout& layout = text_.layouter().Layout(label.text, settings);
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, Place(layout, box, settings, &open), open),
-                           drawn.links});
+                           ReadableStretches(layout, placed, open), LinkRegions(placed)});
 }
 
 std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/store/atomic_file.h"
+#include "platform/store/crash_leftovers.h"
 
 namespace pelko {
 
@@ -42,10 +43,7 @@ std::unique_ptr<OfflineCache>& SharedSlot() {
 OfflineCache::OfflineCache(fs::path folder, std::uintmax_t capBytes)
     : folder_(std::move(folder)), capBytes_(capBytes) {
   // Writes a crash cut short leave temporaries; they count against nothing and go now.
-  std::error_code error;
-  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-    if (IsAtomicWriteTemporary(it->path())) fs::remove(it->path(), error);
-  }
+  RemoveTemporariesUnder(folder_);
 }
 
 OfflineCache* OfflineCache::Shared() {

@@ -5,13 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/tracker/picture_folder.h"
 
 namespace pelko {
 
@@ -123,13 +123,6 @@ Result<std::unique_ptr<FrameSource>> OpenWebcam(const std::string& device) {
       std::make_unique<CaptureSource>(std::move(capture), device, device));
 }
 
-bool IsPicture(const fs::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
-}
-
 }  // namespace
 
 Result<std::unique_ptr<FrameSource>> OpenFirstWebcam() {
@@ -147,13 +140,9 @@ Result<std::unique_ptr<FrameSource>> OpenFrameSource(const std::string& source) 
   if (source.rfind("/dev/video", 0) == 0) return OpenWebcam(source);
   std::error_code error;
   if (fs::is_directory(source, error)) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(source, error)) {
-      if (entry.is_regular_file() && IsPicture(entry.path())) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) return Fail("no frames (PNG, JPEG) in " + source);
-    return std::unique_ptr<FrameSource>(std::make_unique<FolderSource>(std::move(files), source));
+    Result<std::vector<fs::path>> files = ListPictureFiles(source);
+    if (!files || files->empty()) return Fail("no frames (PNG, JPEG) in " + source);
+    return std::unique_ptr<FrameSource>(std::make_unique<FolderSource>(std::move(*files), source));
   }
   if (!fs::is_regular_file(source, error))
     return Fail("no camera, video or frame folder " + source);

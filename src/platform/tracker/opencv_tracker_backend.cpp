@@ -42,7 +42,7 @@ void OpenCvTrackerBackend::Stop() {
 
 void OpenCvTrackerBackend::Run() {
   std::unique_ptr<PageTracker> tracker;
-  cv::Mat picture, grey, rgb;
+  cv::Mat picture, grey;
   const double rate = source_->frameRate();
   const auto period = std::chrono::duration<double>(rate > 0 ? 1.0 / rate : 0);
   auto next = std::chrono::steady_clock::now();
@@ -65,12 +65,10 @@ void OpenCvTrackerBackend::Run() {
     }
     cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
     std::vector<TargetReport> reports = tracker->Process(grey);
+    // Converted straight into the texture's rows (tightly packed, as a Mat of that size).
+    auto texture = std::make_shared<Texture>(picture.cols, picture.rows, PixelFormat::RGB24);
+    cv::Mat rgb(picture.rows, picture.cols, CV_8UC3, texture->pixels().data(), texture->stride());
     cv::cvtColor(picture, rgb, cv::COLOR_BGR2RGB);
-    auto texture = std::make_shared<Texture>(rgb.cols, rgb.rows, PixelFormat::RGB24);
-    for (int row = 0; row < rgb.rows; ++row) {
-      std::copy_n(rgb.ptr<std::uint8_t>(row), texture->stride(),
-                  texture->pixels().data() + static_cast<std::size_t>(row) * texture->stride());
-    }
     {
       std::lock_guard lock(mutex_);
       reports_ = std::move(reports);

@@ -5,45 +5,12 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "platform/engine/glm_convert.h"
 #include "platform/tracker/page_refinement.h"
 
 namespace pelko {
 
 namespace {
-
-// A rotation matrix (rows) as a unit quaternion.
-Quat QuatFromMatrix(const double m[3][3]) {
-  const double trace = m[0][0] + m[1][1] + m[2][2];
-  double x = 0, y = 0, z = 0, w = 1;
-  if (trace > 0) {
-    const double s = std::sqrt(trace + 1.0) * 2;
-    w = 0.25 * s;
-    x = (m[2][1] - m[1][2]) / s;
-    y = (m[0][2] - m[2][0]) / s;
-    z = (m[1][0] - m[0][1]) / s;
-  } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
-    const double s = std::sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2;
-    w = (m[2][1] - m[1][2]) / s;
-    x = 0.25 * s;
-    y = (m[0][1] + m[1][0]) / s;
-    z = (m[0][2] + m[2][0]) / s;
-  } else if (m[1][1] > m[2][2]) {
-    const double s = std::sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2;
-    w = (m[0][2] - m[2][0]) / s;
-    x = (m[0][1] + m[1][0]) / s;
-    y = 0.25 * s;
-    z = (m[1][2] + m[2][1]) / s;
-  } else {
-    const double s = std::sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2;
-    w = (m[1][0] - m[0][1]) / s;
-    x = (m[0][2] + m[2][0]) / s;
-    y = (m[1][2] + m[2][1]) / s;
-    z = 0.25 * s;
-  }
-  const double length = std::sqrt(x * x + y * y + z * z + w * w);
-  return {static_cast<float>(x / length), static_cast<float>(y / length),
-          static_cast<float>(z / length), static_cast<float>(w / length)};
-}
 
 std::vector<cv::Point3f> OnPage(const std::vector<cv::Point2f>& points) {
   std::vector<cv::Point3f> out;
@@ -65,17 +32,17 @@ TargetPose EnginePoseFromOpenCv(const cv::Mat& rvec, const cv::Mat& tvec) {
   cv::Rodrigues(rvec, r);
   // Engine camera = F · OpenCV camera (y flipped); page in OpenCV = S · engine page (y and z
   // swapped). The page's rotation in engine axes is F · R · S.
-  double m[3][3];
+  glm::dmat3 m;  // columns first, as GLM keeps them
   for (int i = 0; i < 3; ++i) {
     const double flip = i == 1 ? -1 : 1;
-    m[i][0] = flip * r.at<double>(i, 0);
-    m[i][1] = flip * r.at<double>(i, 2);
-    m[i][2] = flip * r.at<double>(i, 1);
+    m[0][i] = flip * r.at<double>(i, 0);
+    m[1][i] = flip * r.at<double>(i, 2);
+    m[2][i] = flip * r.at<double>(i, 1);
   }
   return {
       .position = {static_cast<float>(tvec.at<double>(0)), static_cast<float>(-tvec.at<double>(1)),
                    static_cast<float>(tvec.at<double>(2))},
-      .rotation = QuatFromMatrix(m)};
+      .rotation = FromGlm(glm::quat(glm::normalize(glm::quat_cast(m))))};
 }
 
 PageTracker::PageTracker(TargetDatabase database, CameraIntrinsics intrinsics,
@@ -154,10 +121,7 @@ void PageTracker::Detect(const cv::Mat& grey) {
       // A detection with more points than the followed set takes over from it.
       if (track.status != TrackableStatus::Tracked ||
           fit.imagePoints.size() > track.imagePoints.size()) {
-        track.imagePoints = std::move(fit.imagePoints);
-        track.pagePoints = std::move(fit.pagePoints);
-        track.rvec = fit.rvec;
-        track.tvec = fit.tvec;
+        TakeFit(track, fit);
       }
       track.status = TrackableStatus::Tracked;
       track.fading = 0;
@@ -182,10 +146,7 @@ void PageTracker::Follow(const cv::Mat& grey, Track& track, const TargetPage& pa
   Fit fit;
   if (static_cast<int>(imagePoints.size()) >= options_.minFlowPoints &&
       FitPose(pagePoints, imagePoints, page, options_.minFlowPoints, grey, fit, &track)) {
-    track.imagePoints = std::move(fit.imagePoints);
-    track.pagePoints = std::move(fit.pagePoints);
-    track.rvec = fit.rvec;
-    track.tvec = fit.tvec;
+    TakeFit(track, fit);
     track.status = TrackableStatus::Tracked;
     track.fading = 0;
     return;
@@ -193,6 +154,13 @@ void PageTracker::Follow(const cv::Mat& grey, Track& track, const TargetPage& pa
   track.imagePoints.clear();
   track.pagePoints.clear();
   Fade(track);
+}
+
+void PageTracker::TakeFit(Track& track, Fit& fit) {
+  track.imagePoints = std::move(fit.imagePoints);
+  track.pagePoints = std::move(fit.pagePoints);
+  track.rvec = fit.rvec;
+  track.tvec = fit.tvec;
 }
 
 void PageTracker::Fade(Track& track) const {

@@ -68,6 +68,8 @@ class PageTracker {
                              const std::vector<cv::Point2f>& imagePoints, const TargetPage& page,
                              int minInliers, const cv::Mat& grey, Fit& fit,
                              const Track* previous) const;
+  // The fit's points and pose become the track's.
+  static void TakeFit(Track& track, Fit& fit);
   void Fade(Track& track) const;
 
   TargetDatabase database_;

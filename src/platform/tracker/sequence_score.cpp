@@ -1,19 +1,11 @@
 #include "platform/tracker/sequence_score.h"
 
 #include <algorithm>
-#include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/engine/rotation_math.h"
+
 namespace pelko {
-
-namespace {
-
-double DegreesBetween(Quat a, Quat b) {
-  const double dot = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2 * std::acos(std::min(1.0, dot)) * 180 / CV_PI;
-}
-
-}  // namespace
 
 SequenceScore ScoreSequence(PageTracker& tracker, const std::vector<SyntheticFrame>& frames,
                             const std::vector<std::string>& names) {
@@ -55,7 +47,7 @@ SequenceScore ScoreSequence(PageTracker& tracker, const std::vector<SyntheticFra
       if (!foundInView) score.latestFind = std::max(score.latestFind, inView);
       foundInView = true;
       const TargetPose truth = EnginePoseFromOpenCv(frame.rvec, frame.tvec);
-      const double degrees = DegreesBetween(report.pose.rotation, truth.rotation);
+      const double degrees = AngleBetween(report.pose.rotation, truth.rotation);
       sumDegrees += degrees;
       score.worstDegrees = std::max(score.worstDegrees, degrees);
       const Vec3 off = report.pose.position - truth.position;

@@ -8,19 +8,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/store/atomic_file.h"
+#include "platform/tracker/picture_folder.h"
 
 namespace pelko {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsPicture(const fs::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
-}
 
 // The widths of targets.json, by name; none when the file is missing.
 Result<std::map<std::string, double>> ReadWidths(const fs::path& folder) {
@@ -99,15 +93,10 @@ Result<TargetPage> TargetDatabase::MakePage(std::string name, const cv::Mat& pic
 Result<TargetDatabase> TargetDatabase::LoadFolder(const fs::path& folder) {
   Result<std::map<std::string, double>> widths = ReadWidths(folder);
   if (!widths) return widths.failure();
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.is_regular_file() && IsPicture(entry.path())) files.push_back(entry.path());
-  }
-  if (error) return Fail("cannot list the targets in " + folder.string() + ": " + error.message());
-  std::sort(files.begin(), files.end());
+  Result<std::vector<fs::path>> files = ListPictureFiles(folder);
+  if (!files) return files.failure();
   TargetDatabase database;
-  for (const fs::path& file : files) {
+  for (const fs::path& file : *files) {
     const std::string name = file.stem().string();
     const cv::Mat picture = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
     if (picture.empty()) return Fail("cannot read the target picture " + file.string());

@@ -5,12 +5,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
-#include <algorithm>
 #include <string_view>
+
+#include "platform/audio/mix_resampler.h"
 
 namespace pelko {
 
@@ -30,9 +30,6 @@ struct PacketFreer {
 };
 struct ScaleFreer {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct ResampleFreer {
-  void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
@@ -180,32 +177,15 @@ Result<SoundClipPtr> VideoDecoder::DecodeSound(double maxSeconds) {
   if (!codec) return codec.failure();
   AVCodecContext& audio = **codec;
 
-  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  SwrContext* raw = nullptr;
-  if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kMixSampleRate, &audio.ch_layout,
-                          audio.sample_fmt, audio.sample_rate, 0, nullptr) < 0 ||
-      swr_init(raw) < 0) {
-    swr_free(&raw);
-    return Fail("cannot convert the sound of " + impl_->source);
-  }
-  std::unique_ptr<SwrContext, ResampleFreer> resample(raw);
+  Result<MixResampler> resample =
+      MixResampler::Open(audio.ch_layout, audio.sample_fmt, audio.sample_rate);
+  if (!resample) return Fail("cannot convert the sound of " + impl_->source);
 
   auto clip = std::make_shared<SoundClip>();
   clip->name = impl_->source;
   const auto maxSamples = static_cast<std::size_t>(maxSeconds * kMixSampleRate) * kMixChannels;
   FramePtr frame(av_frame_alloc());
   PacketPtr packet(av_packet_alloc());
-  auto convert = [&](const AVFrame* in) {
-    const int room = swr_get_out_samples(resample.get(), in ? in->nb_samples : 0);
-    if (room <= 0) return;
-    const std::size_t at = clip->samples.size();
-    clip->samples.resize(at + static_cast<std::size_t>(room) * kMixChannels);
-    auto* out = reinterpret_cast<std::uint8_t*>(clip->samples.data() + at);
-    const int made = swr_convert(resample.get(), &out, room,
-                                 in ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
-                                 in ? in->nb_samples : 0);
-    clip->samples.resize(at + static_cast<std::size_t>(std::max(made, 0)) * kMixChannels);
-  };
   bool ended = false;
   while (!ended && clip->samples.size() < maxSamples) {
     if (av_read_frame(format->get(), packet.get()) < 0) {
@@ -216,11 +196,11 @@ Result<SoundClipPtr> VideoDecoder::DecodeSound(double maxSeconds) {
       av_packet_unref(packet.get());
     }
     while (avcodec_receive_frame(&audio, frame.get()) == 0) {
-      convert(frame.get());
+      resample->Append(clip->samples, frame->extended_data, frame->nb_samples);
       av_frame_unref(frame.get());
     }
   }
-  convert(nullptr);
+  resample->Flush(clip->samples);
   if (clip->samples.size() > maxSamples) clip->samples.resize(maxSamples);
   return clip;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/tracker/page_rating.h"
@@ -39,6 +40,38 @@ TEST(PageTracker, FindsEachPageWithinThreeFramesFollowsItAccuratelyAndSeesNothin
   EXPECT_LE(score.meanDegrees, 0.5);
   EXPECT_LE(score.worstDegrees, 1.0);
   EXPECT_LE(score.worstDistance, 0.01);
+}
+
+// The page's axes as OpenCV sees them (x right, y up the page, z out of it, in a camera
+// whose y points down) must land in the engine's (page normal +y, page top +z, camera y up),
+// for turns of every size, half turns included.
+TEST(EnginePoseFromOpenCv, TurnsThePageAxesAsOpenCvPlacesThem) {
+  const std::vector<cv::Vec3d> turns = {{0, 0, 0},        {0.3, -0.2, 0.1}, {CV_PI, 0, 0},
+                                        {0, CV_PI, 0},    {0, 0, CV_PI},    {2.0, 1.0, -1.5},
+                                        {-2.5, 0.4, 0.9}, {1.2, 2.6, 0.3}};
+  for (const cv::Vec3d& turn : turns) {
+    const cv::Mat rvec(turn);
+    const cv::Mat tvec = (cv::Mat_<double>(3, 1) << 0.1, -0.2, 1.5);
+    cv::Mat r;
+    cv::Rodrigues(rvec, r);
+    const TargetPose pose = EnginePoseFromOpenCv(rvec, tvec);
+    // Engine page axis x, y (out of the page), z (up the page) are OpenCV page axes x, z, y.
+    const int openCvAxis[3] = {0, 2, 1};
+    const Vec3 engineAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+      const int column = openCvAxis[axis];
+      const Vec3 expected{static_cast<float>(r.at<double>(0, column)),
+                          static_cast<float>(-r.at<double>(1, column)),
+                          static_cast<float>(r.at<double>(2, column))};
+      const Vec3 turned = pose.rotation.Rotate(engineAxes[axis]);
+      EXPECT_NEAR(turned.x, expected.x, 1e-5) << "turn " << turn << " axis " << axis;
+      EXPECT_NEAR(turned.y, expected.y, 1e-5) << "turn " << turn << " axis " << axis;
+      EXPECT_NEAR(turned.z, expected.z, 1e-5) << "turn " << turn << " axis " << axis;
+    }
+    EXPECT_FLOAT_EQ(pose.position.x, 0.1f);
+    EXPECT_FLOAT_EQ(pose.position.y, 0.2f);
+    EXPECT_FLOAT_EQ(pose.position.z, 1.5f);
+  }
 }
 
 TEST(PageRating, DetailedPagesRateHighAndPlainOnesDoNot) {
