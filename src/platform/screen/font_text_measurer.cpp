@@ -14,8 +14,4 @@ Vec2 MeasureWithFonts(const TextMeasureRequest& request) {
                              request.richText, request.wrapWidth, request.lineSpacing);
 }
 
-void InstallFontTextMeasurer() {
-  SetTextMeasurer(&MeasureWithFonts);
-}
-
 }  // namespace pelko

@@ -3,7 +3,7 @@
 // is answered by the same layout the screen draws with, so a label sized to its text fits
 // the text it shows. The request's font name is not consulted (the app has one family).
 //
-//   InstallFontTextMeasurer();                       // at start-up, before layout runs
+//   ScopedTextMeasurer fonts(&MeasureWithFonts);     // at start-up, before layout runs
 //   Vec2 size = MeasureText({.text = "Hola", .fontSize = 40});
 
 #include "platform/screen/rich_text.h"
@@ -13,6 +13,5 @@ namespace pelko {
 
 [[nodiscard]] TextFace FaceOf(FontStyle style);
 [[nodiscard]] Vec2 MeasureWithFonts(const TextMeasureRequest& request);
-void InstallFontTextMeasurer();
 
 }  // namespace pelko

@@ -13,9 +13,12 @@ ScreenDisplay*& CurrentSlot() {
 }  // namespace
 
 ScreenDisplay::ScreenDisplay(Engine& engine, int width, int height)
-    : engine_(engine), canvas_(width, height), renderer_(canvas_) {
+    : engine_(engine),
+      fonts_(&MeasureWithFonts),
+      previousScreen_{Screen::width(), Screen::height()},
+      canvas_(width, height),
+      renderer_(canvas_) {
   Screen::SetResolution(canvas_.width(), canvas_.height());
-  InstallFontTextMeasurer();
   drawHook_ = engine_.AddHook(FrameHook::Draw, [this] {
     if (!drawOnlyForCaptures_ || !captures_.empty()) DrawNow();
   });
@@ -28,6 +31,7 @@ ScreenDisplay::~ScreenDisplay() {
   engine_.RemoveHook(drawHook_);
   engine_.RemoveHook(endHook_);
   if (CurrentSlot() == this) CurrentSlot() = previous_;
+  Screen::SetResolution(previousScreen_[0], previousScreen_[1]);
 }
 
 ScreenDisplay* ScreenDisplay::Current() {

@@ -1,8 +1,9 @@
 #pragma once
 // The app's screen: the framebuffer, the renderer that draws the user interface into it
 // every frame, and screen capture. Creating one for an engine sets the widgets' screen size
-// to the framebuffer's (so layout and hit testing agree with the picture), gives the labels
-// the real fonts' measurer, and adds two frame hooks: FrameHook::Draw draws the UI trees,
+// to the framebuffer's (so layout and hit testing agree with the picture) and gives the
+// labels the real fonts' measurer while it lives (the size and measurer before come back
+// when it goes). It adds two frame hooks: FrameHook::Draw draws the UI trees,
 // FrameHook::EndOfFrame serves the capture requests of that frame. The window host shows
 // the same framebuffer. One display is current at a time (the last one made, like the
 // engine); it must be destroyed before its engine.
@@ -21,6 +22,7 @@
 //   // Game code, inside a routine after co_await EndOfFrame():
 //   if (ScreenDisplay* screen = ScreenDisplay::Current()) photo = screen->CaptureNow();
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "platform/screen/canvas.h"
 #include "platform/screen/screen_backdrop.h"
 #include "platform/screen/ui_renderer.h"
+#include "platform/widgets/text_measurer.h"
 
 namespace pelko {
 
@@ -74,6 +77,8 @@ class ScreenDisplay {
   void DrawIfThisFrameIsNotDrawn();
 
   Engine& engine_;
+  ScopedTextMeasurer fonts_;
+  std::array<int, 2> previousScreen_;  // the screen size before this display set its own
   Canvas canvas_;
   UiRenderer renderer_;
   Engine::HookToken drawHook_ = 0;

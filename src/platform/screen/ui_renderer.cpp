@@ -126,7 +126,9 @@ TextSettings SettingsOf(const Label& label, const Rect& box, float scale, Color 
 }
 
 // For a best-fit label: the largest whole pixel size between its own and its minimum at
-// which the whole text fits `box` (the minimum when none does).
+// which the whole text fits `box` (the minimum when none does). The sizes tried are the
+// pixel sizes the fonts draw at: a scale a hair below one makes 42 read 41.99999, which
+// the fonts draw at 42.
 void ShrinkToFit(const Label& label, const Rect& box, float scale, TextLayouter& layouter,
                  TextSettings& settings) {
   const auto fits = [&](int size) {
@@ -136,19 +138,21 @@ void ShrinkToFit(const Label& label, const Rect& box, float scale, TextLayouter&
     constexpr float kSlack = 0.5f;
     return laid.y <= box.height + kSlack && (trial.wrapWidth > 0 || laid.x <= box.width + kSlack);
   };
-  int high = static_cast<int>(std::floor(settings.style.size));
+  int high = FontCache::PixelSize(settings.style.size);
   int low = std::min(high, std::max(1, static_cast<int>(std::lround(
                                            static_cast<float>(label.resizeTextMinSize) * scale))));
-  if (fits(high)) return;
-  while (low < high) {  // fits(low) may fail: then low is the answer anyway
-    const int middle = (low + high + 1) / 2;
-    if (fits(middle)) {
-      low = middle;
-    } else {
-      high = middle - 1;
+  if (!fits(high)) {
+    while (low < high) {  // fits(low) may fail: then low is the answer anyway
+      const int middle = (low + high + 1) / 2;
+      if (fits(middle)) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
     }
+    high = low;
   }
-  settings.style.size = static_cast<float>(low);
+  settings.style.size = static_cast<float>(high);
 }
 
 // Where a block of `size` sits in `box` under the label's alignment.

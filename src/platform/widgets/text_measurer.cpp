@@ -1,6 +1,7 @@
 #include "platform/widgets/text_measurer.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/screen/rich_text.h"
@@ -22,6 +23,13 @@ std::string StripRichTextTags(std::string_view text) {
 
 void SetTextMeasurer(TextMeasurer measurer) {
   Installed() = std::move(measurer);
+}
+
+ScopedTextMeasurer::ScopedTextMeasurer(TextMeasurer measurer)
+    : replaced_(std::exchange(Installed(), std::move(measurer))) {}
+
+ScopedTextMeasurer::~ScopedTextMeasurer() {
+  Installed() = std::move(replaced_);
 }
 
 Vec2 MeasureText(const TextMeasureRequest& request) {

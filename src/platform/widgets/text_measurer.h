@@ -8,7 +8,6 @@
 //   Vec2 size = MeasureText({.text = "Hola", .fontSize = 40});
 
 #include <boost/describe.hpp>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +33,22 @@ using TextMeasurer = std::function<Vec2(const TextMeasureRequest&)>;
 
 // An empty function restores the estimate.
 void SetTextMeasurer(TextMeasurer measurer);
-// Changes whenever a measurer is installed, so cached measurements can tell they are old.
-[[nodiscard]] std::uint64_t TextMeasurerGeneration();
+
+// Installs a measurer for as long as it lives, then puts back the one it replaced: what a
+// screen or a test changes does not outlive it.
+//
+//   { ScopedTextMeasurer fonts(&MeasureWithFonts); ... }  // the estimate again after it
+class ScopedTextMeasurer {
+ public:
+  explicit ScopedTextMeasurer(TextMeasurer measurer);
+  ~ScopedTextMeasurer();
+  ScopedTextMeasurer(const ScopedTextMeasurer&) = delete;
+  ScopedTextMeasurer& operator=(const ScopedTextMeasurer&) = delete;
+
+ private:
+  TextMeasurer replaced_;
+};
+
 [[nodiscard]] Vec2 MeasureText(const TextMeasureRequest& request);
 [[nodiscard]] Vec2 EstimateTextSize(const TextMeasureRequest& request);
 

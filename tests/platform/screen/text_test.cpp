@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/screen/font_cache.h"
 #include "platform/screen/font_text_measurer.h"
+#include "platform/screen/screen_display.h"
 #include "platform/screen/text_layout.h"
 #include "platform/screen/text_renderer.h"
+#include "platform/widgets/screen_size.h"
 #include "platform/widgets/text_measurer.h"
 
 namespace pelko {
@@ -160,18 +163,43 @@ TEST(TextLayout, TheEstimateAndTheFontsAgreeOnWhatIsMarkup) {
 }
 
 TEST(TextLayout, InstalledMeasurerAnswersLabelsWithTheFontsSizes) {
-  InstallFontTextMeasurer();
   TextMeasureRequest request;
   request.text = "<b>Iniciar sesión</b>";
   request.fontSize = 36;
   request.style = FontStyle::Italic;
   request.richText = true;
-  const Vec2 measured = MeasureText(request);
-  EXPECT_EQ(measured.x,
-            MeasureRenderedText("Iniciar sesión", 36, {.bold = true, .italic = true}, false, 0).x);
-  request.richText = false;
-  EXPECT_NE(MeasureText(request).x, EstimateTextSize(request).x);
-  SetTextMeasurer({});
+  {
+    ScopedTextMeasurer fonts(&MeasureWithFonts);
+    const Vec2 measured = MeasureText(request);
+    EXPECT_EQ(
+        measured.x,
+        MeasureRenderedText("Iniciar sesión", 36, {.bold = true, .italic = true}, false, 0).x);
+    request.richText = false;
+    EXPECT_NE(MeasureText(request).x, EstimateTextSize(request).x);
+  }
+  EXPECT_EQ(MeasureText(request), EstimateTextSize(request));
+}
+
+// The screen's fonts measure the labels and its size is the screen's while it lives; what it
+// replaced comes back after it, so a test that made a screen leaves neither behind.
+TEST(TextLayout, AScreenMeasuresWithTheFontsAndSetsTheSizeOnlyWhileItLives) {
+  const TextMeasureRequest request{.text = "Iniciar sesión", .fontSize = 36};
+  const auto halfWidths = [](const TextMeasureRequest& asked) {
+    return Vec2{asked.fontSize / 2, asked.fontSize / 2};
+  };
+  ScopedTextMeasurer before(halfWidths);
+  Screen::SetResolution(300, 200);
+  {
+    Engine engine;
+    ScreenDisplay display(engine, 64, 48);
+    EXPECT_EQ(MeasureText(request), MeasureWithFonts(request));
+    EXPECT_EQ(Screen::width(), 64);
+    EXPECT_EQ(Screen::height(), 48);
+  }
+  EXPECT_EQ(MeasureText(request), (Vec2{18, 18}));
+  EXPECT_EQ(Screen::width(), 300);
+  EXPECT_EQ(Screen::height(), 200);
+  Screen::SetResolution(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 TEST(TextLayout, AlignmentPlacesLinesInTheirBox) {

@@ -118,6 +118,37 @@ TEST_F(UiRendererTest, OnlyLinesWhollyInViewCanBeRead) {
   EXPECT_EQ(readable["Whole"], (std::vector<std::string>{"Hola amigo"}));
 }
 
+// A best-fit label's size is found at the pixel size it is drawn at: under a parent whose
+// scale is a hair off one (a message box's card as laid out) the text still shrinks until
+// all of it shows.
+TEST_F(UiRendererTest, ABestFitLabelShowsAllOfItsTextUnderAnyScale) {
+  const std::string text = "uno\ndos\ntres";
+  const auto heightAt = [&](float size) {
+    TextSettings settings;
+    settings.style.size = size;
+    return LayoutText(text, settings, FontCache::Shared()).size.y;
+  };
+  // Between the heights at 23 and 24: it fits at 23, not at 24.
+  const float boxHeight = (heightAt(23) + heightAt(24)) / 2;
+  ASSERT_LT(heightAt(23) + 1, heightAt(24));
+  GameObject& root = MakeCanvas();
+  for (const float scale : {1.0f, 0.99999994f, 1.0000001f}) {
+    SCOPED_TRACE(scale);
+    GameObject& holder = MakeRect("Holder", root, {0, 0, 200, 400});
+    RectOf(holder).localScale = {scale, scale, 1};
+    Label& fitted = AddLabel(holder, "Fitted", {0, 0, 200, boxHeight}, text);
+    fitted.resizeTextForBestFit = true;
+    fitted.resizeTextMinSize = 10;
+    (void)FrameShot(engine, display);
+    const auto shown = std::ranges::find_if(display.renderer().visibleTexts(), [](const auto& t) {
+      return t.object.Get() && t.object.Get()->name() == "Fitted";
+    });
+    ASSERT_NE(shown, display.renderer().visibleTexts().end());
+    EXPECT_EQ(shown->readable, (std::vector<std::string>{"uno dos tres"}));
+    engine.DestroyImmediate(holder);
+  }
+}
+
 // A post too long to lay out within a frame shows its beginning in the first frame; its
 // full height reaches the layout once it is laid out aside.
 TEST_F(UiRendererTest, ALongPostShowsItsBeginningAtOnceAndItsFullHeightOnceLaidOut) {

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/label.h"
 #include "platform/widgets/layout_rebuilder.h"
+#include "platform/widgets/text_measurer.h"
 #include "widget_test_support.h"
 
 namespace pelko {
@@ -30,6 +31,7 @@ class LayoutTest : public ::testing::Test {
     return rows;
   }
 
+  ScopedTextMeasurer estimate{&EstimateTextSize};  // the rows' sizes below are estimates
   Engine engine;
   GameObject& canvas = MakeCanvas();
   GameObject& list = MakeRect("List", canvas, {100, 100, 400, 1000});
