@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/game_object.h"
@@ -121,14 +120,9 @@ void Animator::RunLookAtPass() {
     handler->OnAnimatorIK(0);
   }
   if (!headBone && !headBoneName.empty()) {
-    const std::function<GameObject*(GameObject&)> find = [&](GameObject& node) -> GameObject* {
-      for (const auto& child : node.children()) {
-        if (child->name() == headBoneName) return child.get();
-        if (GameObject* found = find(*child)) return found;
-      }
-      return nullptr;
-    };
-    if (GameObject* found = find(gameObject())) headBone = &found->transform();
+    if (GameObject* found = gameObject().FindDescendant(headBoneName)) {
+      headBone = &found->transform();
+    }
   }
   Transform* head = headBone.Get();
   if (!head) return;

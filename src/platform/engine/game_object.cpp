@@ -173,6 +173,15 @@ GameObject* GameObject::Find(std::string_view path) const {
   return const_cast<GameObject*>(node);
 }
 
+GameObject* GameObject::FindDescendant(std::string_view name) const {
+  for (const auto& child : children_) {
+    if (!child->IsAlive()) continue;
+    if (child->name_ == name) return child.get();
+    if (GameObject* found = child->FindDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const GameObject* node = parent_; node; node = node->parent_) {

@@ -53,6 +53,9 @@ class GameObject final : public Object {
 
   // A descendant by slash-separated relative path ("Header/Title"), or null.
   [[nodiscard]] GameObject* Find(std::string_view path) const;
+  // The first descendant of that name at any depth (each child before its own children,
+  // then the next child), or null: a bone of a model built at run time.
+  [[nodiscard]] GameObject* FindDescendant(std::string_view name) const;
   // Slash-separated path from the scene root ("Canvas/Header/Title").
   [[nodiscard]] std::string Path() const;
   [[nodiscard]] Scene* scene() const { return scene_; }

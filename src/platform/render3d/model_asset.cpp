@@ -204,14 +204,7 @@ GameObject& InstantiateModel(const ModelAsset& model, GameObject* parent) {
   GameObject& root = BuildNode(model, model.root, parent, skinned);
   for (auto& [renderer, part] : skinned) {
     for (const std::string& bone : part->bones) {
-      const std::function<GameObject*(GameObject&)> find = [&](GameObject& node) -> GameObject* {
-        if (node.name() == bone) return &node;
-        for (const auto& child : node.children()) {
-          if (GameObject* found = find(*child)) return found;
-        }
-        return nullptr;
-      };
-      GameObject* node = find(root);
+      GameObject* node = root.name() == bone ? &root : root.FindDescendant(bone);
       renderer->bones.emplace_back(node ? &node->transform() : nullptr);
     }
     if (!renderer->bones.empty()) renderer->rootBone = renderer->bones.front();

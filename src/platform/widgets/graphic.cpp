@@ -7,7 +7,7 @@
 namespace pelko {
 
 RectTransform* Graphic::rectTransform() const {
-  return dynamic_cast<RectTransform*>(&transform());
+  return AsRectTransform(transform());
 }
 
 Color Graphic::EffectiveColor() const {

@@ -37,7 +37,7 @@ std::vector<Selectable*> TabOrder() {
   std::vector<Stop> stops;
   for (Selectable* widget : engine->FindObjectsOfType<Selectable>()) {
     if (!widget->isActiveAndEnabled() || !widget->IsInteractable()) continue;
-    auto* rect = dynamic_cast<RectTransform*>(&widget->gameObject().transform());
+    auto* rect = AsRectTransform(widget->gameObject().transform());
     if (!rect) continue;
     const Rect area = rect->ScreenRect();
     if (area.width <= 0 || area.height <= 0) continue;

@@ -36,7 +36,7 @@ namespace {
 bool InsideAncestorClips(const GameObject& layer, Vec2 screen) {
   for (const GameObject* up = layer.parent(); up; up = up->parent()) {
     if (!ClipsChildren(*up)) continue;
-    auto* rect = dynamic_cast<RectTransform*>(&up->transform());
+    auto* rect = AsRectTransform(up->transform());
     if (rect && !rect->ContainsScreenPoint(screen)) return false;
   }
   return true;
@@ -52,7 +52,7 @@ std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
   for (UiCanvas* canvas : system->CanvasesInDrawOrder()) {
     if (!InsideAncestorClips(canvas->gameObject(), screen)) continue;
     WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
-      auto* rect = dynamic_cast<RectTransform*>(&object.transform());
+      auto* rect = AsRectTransform(object.transform());
       if (!rect) return true;
       Graphic* target = nullptr;
       for (Graphic* graphic : object.GetComponents<Graphic>()) {

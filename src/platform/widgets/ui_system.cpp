@@ -17,7 +17,7 @@ std::map<const Engine*, std::unique_ptr<UiSystem>>& Systems() {
 }
 
 void SyncTree(GameObject& object) {
-  if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) rect->SyncLocalPosition();
+  if (auto* rect = AsRectTransform(object.transform())) rect->SyncLocalPosition();
   for (const auto& child : object.children()) SyncTree(*child);
 }
 }  // namespace
@@ -69,23 +69,16 @@ std::vector<UiCanvas*> UiSystem::CanvasesInDrawOrder() const {
 }
 
 std::vector<UiCanvas*> UiSystem::RootCanvasesInDrawOrder() const {
-  std::vector<UiCanvas*> roots;
-  for (const Ref<UiCanvas>& ref : canvases_) {
-    if (UiCanvas* canvas = ref.Get();
-        canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
-      roots.push_back(canvas);
-    }
-  }
-  std::stable_sort(roots.begin(), roots.end(), [](const UiCanvas* a, const UiCanvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // The layers' order kept, the nested ones left out: the same as sorting the roots alone.
+  std::vector<UiCanvas*> roots = CanvasesInDrawOrder();
+  std::erase_if(roots, [](const UiCanvas* canvas) { return !canvas->isRootCanvas(); });
   return roots;
 }
 
 void UiSystem::RunLayout() {
   for (UiCanvas* canvas : RootCanvasesInDrawOrder()) {
     canvas->UpdateRootRect();
-    if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) {
+    if (auto* rect = AsRectTransform(canvas->transform())) {
       LayoutRebuilder::RebuildTree(*rect);
     }
     SyncTree(canvas->gameObject());

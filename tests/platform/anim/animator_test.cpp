@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/transform.h"
 #include "platform/widgets/ui_canvas.h"
 
 namespace pelko {
@@ -227,6 +229,35 @@ TEST_F(AnimatorTest, LookAtPassAsksTheObjectsHandlersEveryFrameOnlyWhenSwitchedO
   engine.Step(kFrame);
   EXPECT_EQ(follower.passes, 2);
   EXPECT_EQ(animator.lookAtWeight(), 0.0f) << "nobody set it this frame";
+}
+
+TEST_F(AnimatorTest, AHeadBoneNamedInsteadOfSetIsFoundDeepInAModelBuiltLaterAndTurned) {
+  GameObject& character = GameObject::Create("Character");
+  auto& animator = character.AddComponent<Animator>();
+  animator.states = {{.name = "Idle", .length = 1, .loop = true}};
+  animator.ikPass = true;
+  animator.headBoneName = "Head";
+  auto& follower = character.AddComponent<LookAtTarget>();
+  follower.animator = &animator;
+  engine.Step(kFrame);
+  EXPECT_EQ(animator.headBone.Get(), nullptr) << "no model yet";
+
+  // The model arrives at run time: the head sits two levels down, after a branch without one.
+  GameObject& model = GameObject::Create("Model", &character);
+  GameObject::Create("Legs", &model);
+  GameObject& spine = GameObject::Create("Spine", &model);
+  GameObject& head = GameObject::Create("Head", &spine);
+  GameObject& hat = GameObject::Create("Hat", &head);
+  GameObject::Create("Head", &hat);  // deeper: the first one found is the spine's
+  follower.weight = 1;
+  engine.Step(kFrame);
+  EXPECT_EQ(animator.headBone.Get(), &head.transform());
+  // Looking at (1, 2, 3) from the origin: the head's forward axis points there.
+  const Vec3 forward = head.transform().forward();
+  const float length = std::sqrt(14.0f);
+  EXPECT_NEAR(forward.x, 1 / length, 1e-3f);
+  EXPECT_NEAR(forward.y, 2 / length, 1e-3f);
+  EXPECT_NEAR(forward.z, 3 / length, 1e-3f);
 }
 
 TEST_F(AnimatorTest, ConfiguredFromSceneDataAndDrivenByOperationName) {
