@@ -314,7 +314,7 @@ void WPPostsController::FillPostView(WPPostView& view, std::int32_t postIndex) {
   view.contentLinkAddresses =
       index < linkAddresses_.size() ? linkAddresses_[index] : std::vector<TopLevelLinkAddress>{};
   view.Init(post.post_title, post.post_content, post.post_author, post.post_date,
-            post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+            HeaderImageOf(post), post.gallery_in_post, post.post_link);
 }
 
 void WPPostsController::ShowNextPost() {
@@ -389,8 +389,7 @@ Routine WPPostsController::LinkedPostProcess(std::string category, std::string s
   view->contentLinkAddresses = FindTopLevelLinkAddresses(found->post_content);
   view->gameObject().SetActive(true);
   view->Init(found->post_title, contentCleaner(found->post_content), found->post_author,
-             found->post_date, found->featured_image_thumbnail, found->gallery_in_post,
-             found->post_link);
+             found->post_date, HeaderImageOf(*found), found->gallery_in_post, found->post_link);
 }
 
 void WPPostsController::PostsClearAndReset() {

@@ -464,7 +464,16 @@ void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad, Color col
   }
   Rect source = SourceRectFromUv(image.uvRect, *image.texture);
   if (image.cropToFill) source = CropToAspect(source, quad.rect.width, quad.rect.height);
-  canvas_.DrawTexture(image.texture, quad, color, &source);
+  Quad drawn = quad;
+  if (image.preserveAspect && !image.cropToFill && source.width > 0 && source.height > 0) {
+    // The whole picture, as large as fits, centred: a box of another shape shows bands.
+    const float scale = std::min(quad.rect.width / source.width, quad.rect.height / source.height);
+    const float width = source.width * scale;
+    const float height = source.height * scale;
+    drawn.rect = {quad.rect.x + (quad.rect.width - width) / 2,
+                  quad.rect.y + (quad.rect.height - height) / 2, width, height};
+  }
+  canvas_.DrawTexture(image.texture, drawn, color, &source);
 }
 
 void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Color color) {
@@ -489,21 +498,26 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
                            ReadableStretches(layout, placed, open), LinkRegions(placed)});
 }
 
-std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {
+std::vector<LinkRegion> UiRenderer::LinkRegionsOf(const Label& label) {
   auto* rect = AsRectTransform(label.gameObject().transform());
-  if (!rect || label.text.empty()) return std::nullopt;
+  if (!rect || label.text.empty() || !label.richText) return {};
   const auto screenHeight = static_cast<float>(Screen::height());
   const Placement placement = PlacementOf(*rect, screenHeight);
-  if (placement.quad.rotation != 0) return std::nullopt;
+  if (placement.quad.rotation != 0) return {};
   const Rect& box = placement.bounds;
   TextLayouter& layouter = TextLayouter::Shared();
   TextSettings settings = SettingsOf(label, box, placement.scale, label.color);
   if (label.resizeTextForBestFit) ShrinkToFit(label, box, placement.scale, layouter, settings);
   if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
   const TextLayout& layout = layouter.Layout(label.text, settings);
-  const std::vector<LinkRegion> links = LinkRegions(Place(layout, box, settings));
-  if (const std::string* link = pelko::LinkAt(links, {screenPoint.x, screenHeight - screenPoint.y}))
-    return *link;
+  std::vector<LinkRegion> links = LinkRegions(Place(layout, box, settings));
+  for (LinkRegion& region : links) region.rect = FromBottomLeft(region.rect, screenHeight);
+  return links;
+}
+
+std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {
+  const std::vector<LinkRegion> links = LinkRegionsOf(label);
+  if (const std::string* link = pelko::LinkAt(links, screenPoint)) return *link;
   return std::nullopt;
 }
 

@@ -74,8 +74,10 @@ class UiRenderer {
   // draws nothing when that is what the framebuffer already shows).
   void Draw(Engine& engine);
   [[nodiscard]] const std::vector<VisibleText>& visibleTexts() const { return visibleTexts_; }
-  // The rich-text link of `label` under `screenPoint` (screen pixels, origin bottom-left),
-  // laid out as Draw lays the label out now; nothing off its links or on a turned label.
+  // The rich-text links of `label` laid out as Draw lays the label out now, in screen pixels
+  // (origin bottom-left, as pointer positions); none on a turned label.
+  [[nodiscard]] static std::vector<LinkRegion> LinkRegionsOf(const Label& label);
+  // The link under `screenPoint` (screen pixels, origin bottom-left), if any.
   [[nodiscard]] static std::optional<std::string> LinkAt(const Label& label, Vec2 screenPoint);
   [[nodiscard]] Canvas& canvas() { return canvas_; }
   [[nodiscard]] TextRenderer& text() { return text_; }
