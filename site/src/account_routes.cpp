@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "http_answers.h"
+#include "reader_auth.h"
 #include "records.h"
 
 namespace pelko::site {
@@ -47,9 +48,9 @@ std::string FirstOf(const Outcome<std::vector<std::string>>& values) {
   return values && !values.value().empty() ? values.value().front() : std::string();
 }
 
-WordpressJwtSignInResult SignInResult(SiteContext& site, const UserRow& user) {
+WordpressJwtSignInResult SignInResult(SiteContext& site, const UserRow& user, std::string token) {
   WordpressJwtSignInResult r;
-  r.token = site.signer.Issue(user.id);
+  r.token = std::move(token);
   r.id = std::to_string(user.id);
   r.first_name = user.firstName;
   r.last_name = user.lastName;
@@ -77,37 +78,78 @@ std::string SignInKey(const std::optional<UserRow>& user, const std::string& nam
   return "name " + lower;
 }
 
-void SignIn(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+// The account whose user name (or e-mail) and password the body holds; otherwise the
+// error has been answered and there is none. Failures are counted and delayed per account.
+std::optional<UserRow> CheckedCredentials(SiteContext& site, const httplib::Request& req,
+                                          httplib::Response& res) {
   if (auto wait =
-          site.limiter.Take("sign-in", req.remote_addr, site.limiter.Limits().signInsPerMinute))
-    return AnswerTooManyRequests(res, *wait);
+          site.limiter.Take("sign-in", req.remote_addr, site.limiter.Limits().signInsPerMinute)) {
+    AnswerTooManyRequests(res, *wait);
+    return std::nullopt;
+  }
   auto body = ReadJsonBody<WordpressJwtSignIn>(req, res);
-  if (!body) return;
+  if (!body) return std::nullopt;
+  auto refuse = [&res](const SiteError& error) -> std::optional<UserRow> {
+    AnswerError(res, error);
+    return std::nullopt;
+  };
   body->username = Trimmed(body->username);
   if (body->username.empty())
-    return AnswerError(res, {403, "[jwt_auth] empty_username",
-                             "<strong>Error</strong>: The username field is empty."});
+    return refuse(
+        {403, "[jwt_auth] empty_username", "<strong>Error</strong>: The username field is empty."});
   if (body->password.empty())
-    return AnswerError(res, {403, "[jwt_auth] empty_password",
-                             "<strong>Error</strong>: The password field is empty."});
+    return refuse(
+        {403, "[jwt_auth] empty_password", "<strong>Error</strong>: The password field is empty."});
   auto found = site.users.FindByLoginOrEmail(body->username);
-  if (!found) return AnswerError(res, found.error());
+  if (!found) return refuse(found.error());
   const std::string key = SignInKey(found.value(), body->username);
-  if (auto wait = site.limiter.SignInWait(key)) return AnswerTooManyRequests(res, *wait);
+  if (auto wait = site.limiter.SignInWait(key)) {
+    AnswerTooManyRequests(res, *wait);
+    return std::nullopt;
+  }
   // An unknown user and a wrong password answer alike, so sign-in does not tell which
   // user names exist.
   if (!found.value()) {
     site.hasher.VerifyDummy(body->password);
     site.limiter.SignInFailed(key);
-    return AnswerError(res, WrongCredentials());
+    return refuse(WrongCredentials());
   }
   const UserRow& user = *found.value();
   if (!site.hasher.Verify(user.passHash, body->password)) {
     site.limiter.SignInFailed(key);
-    return AnswerError(res, WrongCredentials());
+    return refuse(WrongCredentials());
   }
   site.limiter.SignInSucceeded(key);
-  AnswerJson(res, 200, WriteRecord(SignInResult(site, user)));
+  return user;
+}
+
+void SignIn(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  std::optional<UserRow> user = CheckedCredentials(site, req, res);
+  if (!user) return;
+  auto token = IssueAccessToken(site, user->id);
+  if (!token) return AnswerError(res, token.error());
+  AnswerJson(res, 200, WriteRecord(SignInResult(site, *user, token.value())));
+}
+
+// The JWT plugin's check of a token: still good, or its 403 jwt_auth_invalid_token.
+void ValidateToken(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  auto reader = RequestReader(site, req);
+  if (!reader) return AnswerError(res, reader.error());
+  AnswerJson(res, 200, {{"code", "jwt_auth_valid_token"}, {"data", {{"status", 200}}}});
+}
+
+// Signs the account out everywhere: every token issued to it so far stops counting. Asked
+// with the account's user name and password, as a sign-in is.
+void RevokeTokens(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
+  std::optional<UserRow> user = CheckedCredentials(site, req, res);
+  if (!user) return;
+  auto revoked = site.users.RevokeTokens(user->id);
+  if (!revoked) return AnswerError(res, revoked.error());
+  spdlog::info("access tokens of user {} revoked", user->id);
+  AnswerJson(res, 200,
+             {{"code", "pelko_tokens_revoked"},
+              {"message", "Every session of this account has been closed."},
+              {"data", {{"status", 200}}}});
 }
 
 std::optional<SiteError> CheckSignUp(const WordpressJwtSignUp& body) {
@@ -283,9 +325,10 @@ void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,
     return AnswerError(res, BadRequest("rest_invalid_param", "Invalid parameter(s): email"));
   auto user = MatchOrCreate(site, *body, *provider);
   if (!user) return AnswerError(res, user.error());
+  auto token = IssueAccessToken(site, user.value().id);
+  if (!token) return AnswerError(res, token.error());
   AnswerJson(res, 200,
-             WriteRecord(WPAuthTokenProviderResultStructure{user.value().email,
-                                                            site.signer.Issue(user.value().id)}));
+             WriteRecord(WPAuthTokenProviderResultStructure{user.value().email, token.value()}));
 }
 
 void CheckUserNameAndEmail(SiteContext& site, const httplib::Request& req, httplib::Response& res) {
@@ -325,6 +368,10 @@ void AddAccountRoutes(httplib::Server& server, SiteContext& site) {
   using httplib::Response;
   server.Post("/wp-json/jwt-auth/v1/token",
               [&site](const Request& req, Response& res) { SignIn(site, req, res); });
+  server.Post("/wp-json/jwt-auth/v1/token/validate",
+              [&site](const Request& req, Response& res) { ValidateToken(site, req, res); });
+  server.Post("/wp-json/PelkoRestApi/v1/token/revoke",
+              [&site](const Request& req, Response& res) { RevokeTokens(site, req, res); });
   server.Post("/wp-json/wp/v2/users",
               [&site](const Request& req, Response& res) { CreateUser(site, req, res); });
   server.Post(

@@ -25,10 +25,15 @@ std::optional<std::int64_t> IntClaim(const boost::json::object& payload, std::st
 }
 
 // The user id under data.user.id, written as text the way WordPress JWT plugins do.
+const boost::json::object* UserClaim(const boost::json::object& payload) {
+  const auto* user = payload.if_contains("data");
+  if (user && user->is_object()) user = user->get_object().if_contains("user");
+  return user && user->is_object() ? &user->get_object() : nullptr;
+}
+
 std::optional<std::int64_t> UserIdClaim(const boost::json::object& payload) {
-  const auto* id = payload.if_contains("data");
-  if (id && id->is_object()) id = id->get_object().if_contains("user");
-  if (id && id->is_object()) id = id->get_object().if_contains("id");
+  const boost::json::object* user = UserClaim(payload);
+  const auto* id = user ? user->if_contains("id") : nullptr;
   if (!id || !id->is_string()) return std::nullopt;
   const std::string text(id->get_string());
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -57,8 +62,16 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
   return out;
 }
 
-JwtSigner::JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds)
-    : secret(std::move(secret)), issuer(std::move(issuer)), lifetimeSeconds(lifetimeSeconds) {}
+JwtSigner::JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds,
+                     std::int64_t clockOffsetSeconds)
+    : secret(std::move(secret)),
+      issuer(std::move(issuer)),
+      lifetimeSeconds(lifetimeSeconds),
+      clockOffsetSeconds(clockOffsetSeconds) {}
+
+std::int64_t JwtSigner::Now() const {
+  return NowSeconds() + clockOffsetSeconds;
+}
 
 std::string JwtSigner::Signature(std::string_view signingInput) const {
   unsigned char mac[EVP_MAX_MD_SIZE];
@@ -69,19 +82,20 @@ std::string JwtSigner::Signature(std::string_view signingInput) const {
   return Base64Url(std::string_view(reinterpret_cast<const char*>(mac), macLength));
 }
 
-std::string JwtSigner::Issue(std::int64_t userId) const {
-  const std::int64_t now = NowSeconds();
-  boost::json::object payload{{"iss", issuer},
-                              {"iat", now},
-                              {"nbf", now},
-                              {"exp", now + lifetimeSeconds},
-                              {"data", {{"user", {{"id", std::to_string(userId)}}}}}};
+std::string JwtSigner::Issue(std::int64_t userId, std::int64_t generation) const {
+  const std::int64_t now = Now();
+  boost::json::object payload{
+      {"iss", issuer},
+      {"iat", now},
+      {"nbf", now},
+      {"exp", now + lifetimeSeconds},
+      {"data", {{"user", {{"id", std::to_string(userId)}, {"generation", generation}}}}}};
   std::string signingInput = Base64Url(R"({"typ":"JWT","alg":"HS256"})") + "." +
                              Base64Url(boost::json::serialize(payload));
   return signingInput + "." + Signature(signingInput);
 }
 
-std::optional<std::int64_t> JwtSigner::Verify(std::string_view token) const {
+std::optional<VerifiedToken> JwtSigner::Verify(std::string_view token) const {
   const auto firstDot = token.find('.');
   const auto lastDot = token.rfind('.');
   if (firstDot == std::string_view::npos || firstDot == lastDot) return std::nullopt;
@@ -102,10 +116,14 @@ std::optional<std::int64_t> JwtSigner::Verify(std::string_view token) const {
   const auto& claims = payload.get_object();
   const auto expires = IntClaim(claims, "exp");
   const auto notBefore = IntClaim(claims, "nbf");
-  const std::int64_t now = NowSeconds();
+  const std::int64_t now = Now();
   if (!expires || now >= *expires || (notBefore && now < *notBefore)) return std::nullopt;
   // The issuer is not compared: a site restarted on another port still honours its tokens.
-  return UserIdClaim(claims);
+  const std::optional<std::int64_t> userId = UserIdClaim(claims);
+  if (!userId) return std::nullopt;
+  const boost::json::object* user = UserClaim(claims);
+  const auto generation = user ? IntClaim(*user, "generation") : std::nullopt;
+  return VerifiedToken{*userId, generation.value_or(0)};
 }
 
 std::string RandomHex(std::size_t bytes) {

@@ -1,13 +1,17 @@
 #pragma once
 // Issues the site's access tokens: JSON Web Tokens signed with HMAC-SHA256 under the
 // secret of the settings, carrying the user id the way WordPress JWT plugins do
-// ({"iss","iat","nbf","exp","data":{"user":{"id":"7"}}}). Also the small secure-text helpers
-// the site needs (random hex, constant-time comparison). Verify takes back only tokens this
-// signer could have issued: HS256 under the same secret, inside their nbf..exp window.
+// ({"iss","iat","nbf","exp","data":{"user":{"id":"7","generation":0}}}), where the
+// generation is the user's revocation count when the token was issued (user_store.h). Also
+// the small secure-text helpers the site needs (random hex, constant-time comparison).
+// Verify takes back only tokens this signer could have issued: HS256 under the same secret,
+// inside their nbf..exp window. The signer's clock may run ahead of the wall clock by a
+// set offset (auth.clock_offset_seconds), so that a test can find tokens expired without
+// waiting for them.
 //
 //   JwtSigner signer(settings.jwtSecret, "http://127.0.0.1:8080", 3600);
-//   std::string token = signer.Issue(7);
-//   std::optional<std::int64_t> user = signer.Verify(token);   // 7
+//   std::string token = signer.Issue(7, 0);
+//   std::optional<VerifiedToken> user = signer.Verify(token);   // {7, 0}
 
 #include <cstdint>
 #include <optional>
@@ -16,19 +20,27 @@
 
 namespace pelko::site {
 
+struct VerifiedToken {
+  std::int64_t userId = 0;
+  std::int64_t generation = 0;  // 0 for a token that names none
+};
+
 class JwtSigner {
  public:
-  JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds);
-  [[nodiscard]] std::string Issue(std::int64_t userId) const;
-  // The user id of a valid, unexpired token; nothing for any other text.
-  [[nodiscard]] std::optional<std::int64_t> Verify(std::string_view token) const;
+  JwtSigner(std::string secret, std::string issuer, std::int64_t lifetimeSeconds,
+            std::int64_t clockOffsetSeconds = 0);
+  [[nodiscard]] std::string Issue(std::int64_t userId, std::int64_t generation) const;
+  // The user of a valid, unexpired token; nothing for any other text.
+  [[nodiscard]] std::optional<VerifiedToken> Verify(std::string_view token) const;
 
  private:
   [[nodiscard]] std::string Signature(std::string_view signingInput) const;
+  [[nodiscard]] std::int64_t Now() const;
 
   std::string secret;
   std::string issuer;
   std::int64_t lifetimeSeconds;
+  std::int64_t clockOffsetSeconds;
 };
 
 // `bytes` random bytes as lower-case hexadecimal (twice as many characters).

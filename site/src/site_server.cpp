@@ -141,13 +141,14 @@ Outcome<std::unique_ptr<SiteServer>> SiteServer::Create(SiteSettings settings,
   const auto cost = settings.passwordHashCost;
   const auto secret = settings.jwtSecret;
   const auto lifetime = settings.tokenLifetimeSeconds;
+  const auto clockOffset = settings.clockOffsetSeconds;
   const auto rates = settings.rates;
   const IdentitySettings identity = settings.identity;
   server->context.reset(new SiteContext{
       std::move(settings), *server->db, UserStore(*server->db), ContentStore(*server->db),
-      PasswordHasher(cost), JwtSigner(secret, server->listenUrl, lifetime), server->listenUrl,
-      seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads, RateLimiter(rates),
-      IdentityProvider(identity, server->listenUrl)});
+      PasswordHasher(cost), JwtSigner(secret, server->listenUrl, lifetime, clockOffset),
+      server->listenUrl, seedDir.empty() ? std::filesystem::path() : seedDir / "images", uploads,
+      RateLimiter(rates), IdentityProvider(identity, server->listenUrl)});
   SiteContext& site = *server->context;
 
   if (!seedDir.empty()) {

@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,6 +24,15 @@ std::optional<bool> ParseBool(const std::string& text) {
   if (text == "true" || text == "1" || text == "yes") return true;
   if (text == "false" || text == "0" || text == "no") return false;
   return std::nullopt;
+}
+
+// A whole number of seconds, optionally negative; nothing for any other text.
+std::optional<std::int64_t> ParseSeconds(const std::string& text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, failed] = std::from_chars(text.data(), end, value);
+  if (failed != std::errc() || at != end) return std::nullopt;
+  return value;
 }
 
 std::vector<std::string> StringList(const toml::node_view<const toml::node>& node) {
@@ -58,7 +68,18 @@ Outcome<Done> ReadAuth(const toml::table& file, SiteSettings& s) {
   s.trustTokenProviders = *trust;
 
   s.tokenLifetimeSeconds = auth["token_lifetime_seconds"].value_or(s.tokenLifetimeSeconds);
+  if (auto env = Env("PELKO_SITE_TOKEN_LIFETIME_SECONDS")) {
+    auto seconds = ParseSeconds(*env);
+    if (!seconds) return SettingsError("PELKO_SITE_TOKEN_LIFETIME_SECONDS must be a number");
+    s.tokenLifetimeSeconds = *seconds;
+  }
   if (s.tokenLifetimeSeconds <= 0) return SettingsError("auth.token_lifetime_seconds must be > 0");
+  s.clockOffsetSeconds = auth["clock_offset_seconds"].value_or(s.clockOffsetSeconds);
+  if (auto env = Env("PELKO_SITE_CLOCK_OFFSET_SECONDS")) {
+    auto seconds = ParseSeconds(*env);
+    if (!seconds) return SettingsError("PELKO_SITE_CLOCK_OFFSET_SECONDS must be a number");
+    s.clockOffsetSeconds = *seconds;
+  }
 
   std::string cost = auth["password_hash"].value_or(std::string("interactive"));
   if (cost == "interactive") {
@@ -211,6 +232,9 @@ Outcome<SiteSettings> LoadSiteSettings(const std::string& path) {
       return error;
     }
   }
+  // A clock that is not the real one is for tests and demos only.
+  if (s.clockOffsetSeconds != 0 && !s.development)
+    return SettingsError("auth.clock_offset_seconds is allowed only with server.development");
   return s;
 }
 

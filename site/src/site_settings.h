@@ -9,7 +9,7 @@
 //
 // Environment: PELKO_SITE_JWT_SECRET, PELKO_SITE_TOKEN, PELKO_SITE_TRUST_TOKEN_PROVIDERS
 // ("true"/"false"), PELKO_SITE_PAYMENTS_MODE ("approve"/"decline"), PELKO_SITE_DEVELOPMENT
-// ("true"/"false").
+// ("true"/"false"), PELKO_SITE_TOKEN_LIFETIME_SECONDS, PELKO_SITE_CLOCK_OFFSET_SECONDS.
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +54,9 @@ struct SiteSettings {
   std::string siteToken;
   bool trustTokenProviders = false;
   std::int64_t tokenLifetimeSeconds = 7 * 24 * 3600;
+  // How far the clock of the access tokens runs ahead of the wall clock (negative: behind),
+  // for tests that need tokens expired without waiting; development sites only.
+  std::int64_t clockOffsetSeconds = 0;
   PasswordHashCost passwordHashCost = PasswordHashCost::Interactive;
 
   PaymentsMode paymentsMode = PaymentsMode::Decline;

@@ -102,6 +102,31 @@ Outcome<std::int64_t> UserStore::Create(const NewUser& user) {
   return id;
 }
 
+namespace {
+constexpr const char* kTokenGenerationMeta = "pelko_token_generation";
+}  // namespace
+
+Outcome<std::int64_t> UserStore::TokenGeneration(std::int64_t userId) {
+  std::int64_t generation = 0;
+  auto run = db.Run(
+      "SELECT CAST(meta_value AS INTEGER) FROM usermeta WHERE user_id = ? AND meta_key = ? AND "
+      "position = 0",
+      {userId, std::string(kTokenGenerationMeta)},
+      [&](const SqlRow& row) { generation = row.Int(0); });
+  if (!run) return run.error();
+  return generation;
+}
+
+Outcome<Done> UserStore::RevokeTokens(std::int64_t userId) {
+  auto run = db.Run(
+      "INSERT INTO usermeta (user_id, meta_key, position, meta_value) VALUES (?, ?, 0, '1') "
+      "ON CONFLICT (user_id, meta_key, position) "
+      "DO UPDATE SET meta_value = CAST(meta_value AS INTEGER) + 1",
+      {userId, std::string(kTokenGenerationMeta)});
+  if (!run) return run.error();
+  return Done{};
+}
+
 Outcome<std::vector<std::string>> UserStore::Meta(std::int64_t userId, std::string_view key) {
   std::vector<std::string> values;
   auto run =

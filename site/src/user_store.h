@@ -58,6 +58,12 @@ class UserStore {
   // The values stored under `key`, in order; empty when there are none.
   [[nodiscard]] Outcome<std::vector<std::string>> Meta(std::int64_t userId, std::string_view key);
 
+  // How many times the user's access tokens were revoked (0 at first). A token carries the
+  // count it was issued under; one issued before the last revocation no longer counts.
+  [[nodiscard]] Outcome<std::int64_t> TokenGeneration(std::int64_t userId);
+  // Revokes every access token issued to the user so far.
+  [[nodiscard]] Outcome<Done> RevokeTokens(std::int64_t userId);
+
  private:
   Outcome<std::optional<UserRow>> FindOne(std::string_view where, std::string_view value);
 

@@ -154,13 +154,7 @@ Routine AccountManager::RequestLogOutProcess() {
     loader->OpenLoaderBox(loaderSignInText);
     co_await WaitForSeconds(1.0f);
   }
-  ResetPersistentAuth();
-  if (auto* validation = ValidationManager::Instance.Get()) {
-    validation->currentValidationResult = ValidationResult::Unknown;
-  }
-  if (auto* wordpress = WPAccountsManager::Instance.Get()) {
-    wordpress->validateByCodeVerificationComplete = false;
-  }
+  ForgetReader();
   OnLogOutResultCallback.Invoke();
   if (Button* button = lastButtonSubmitted.Get()) button->interactable = true;
   if (LoaderBox* loader = LoaderBox::Instance.Get()) {
@@ -206,6 +200,22 @@ void AccountManager::SavePersistentAuth() {
     return;
   }
   LogToConsole("Persistent Auth Data Saved!");
+}
+
+void AccountManager::ForgetReader() {
+  ResetPersistentAuth();
+  currentUserToken.clear();
+  if (auto* validation = ValidationManager::Instance.Get()) {
+    validation->currentValidationResult = ValidationResult::Unknown;
+  }
+  if (auto* wordpress = WPAccountsManager::Instance.Get()) {
+    wordpress->validateByCodeVerificationComplete = false;
+  }
+}
+
+void AccountManager::EndSession() {
+  ForgetReader();
+  OnLogOutResultCallback.Invoke();
 }
 
 void AccountManager::ResetPersistentAuth() {

@@ -109,6 +109,10 @@ class AccountManager : public Manager<AccountManager>, public ReaderProfile {
   void CheckPersistentAuth();
   void SavePersistentAuth();
   void ResetPersistentAuth();
+  // Ends the reader's session without a request, when the site no longer accepts her token
+  // (session_guard.h): the session is forgotten as by a log-out, and the log-out listeners
+  // are told (the start screen comes back).
+  void EndSession();
 
   BOOST_DESCRIBE_CLASS(AccountManager, (),
                        (dontDestroyOnLoad, passLogin, useLastButtonSubmitted, loaderSignInText,
@@ -130,6 +134,9 @@ class AccountManager : public Manager<AccountManager>, public ReaderProfile {
   void CaptureSelectedButton();
   // Wakes the back ends; a request none of them accepted ends as a failure.
   void WakeBackEnds(CallbackList<>& callbacks);
+  // What a log-out and an ended session both forget: the saved session, the token and the
+  // code validation of the last sign-up.
+  void ForgetReader();
 
   bool requestAccepted_ = false;
 };

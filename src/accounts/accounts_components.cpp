@@ -7,6 +7,7 @@
 #include "accounts/google_play_games_manager.h"
 #include "accounts/google_sign_in_manager.h"
 #include "accounts/parental_protection_manager.h"
+#include "accounts/session_guard.h"
 #include "accounts/validation_form_front_end.h"
 #include "accounts/validation_manager.h"
 #include "accounts/wp_accounts_manager.h"
@@ -31,6 +32,7 @@ void RegisterAccountsComponents() {
   RegisterComponent<WPAccountsManager>("WPAccountsManager");
   RegisterComponent<ParentalProtectionManager>("ParentalProtectionManager");
   RegisterComponent<ParentalProtectionRequestTrigger>("ParentalProtectionRequestTrigger");
+  RegisterComponent<SessionGuard>("SessionGuard");
 }
 
 }  // namespace pelko

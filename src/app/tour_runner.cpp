@@ -19,6 +19,7 @@
 #include "platform/video/video_player.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
+#include "services/wordpress_site.h"
 
 namespace pelko {
 
@@ -150,6 +151,8 @@ Status TourRunner::RunStep(const TourStep& step) {
       return TypeMailCode(step.target);
     case TourAction::BrowseOpened:
       return BrowseOpened();
+    case TourAction::SitePost:
+      return SitePost(step);
     case TourAction::Key:
       return PressKey(step.target);
     case TourAction::Drag: {
@@ -542,22 +545,46 @@ Status TourRunner::BrowseOpened() {
   if (!recorder || recorder->opened.empty()) {
     return Fail("the app has opened no address to follow (headless tours only)");
   }
-  const std::string address = recorder->opened.back();
-  HttpClient browser;
-  std::optional<HttpResponse> page;
-  (void)browser.Start({.url = address}, [&page](const HttpResponse& answer) { page = answer; });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int frame = FramesFor(30.0);
-       !page && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
-    browser.Wait(std::chrono::milliseconds(1));
-    browser.Poll();
-    Frame();
-  }
-  if (!page) return Fail("the opened address did not answer within 30 s");
+  Result<HttpResponse> page = FetchWhileRunning({.url = recorder->opened.back()});
+  if (!page) return Fail("the opened address " + page.error());
   // Never the final address itself: it carries the sign-in's code.
   if (!page->Succeeded()) {
     return Fail("following the opened address ended with " +
                 (page->status ? "status " + std::to_string(page->status) : page->error));
+  }
+  Frame();
+  return Ok();
+}
+
+Result<HttpResponse> TourRunner::FetchWhileRunning(HttpRequest request) {
+  HttpClient client;
+  std::optional<HttpResponse> answer;
+  (void)client.Start(std::move(request), [&answer](const HttpResponse& got) { answer = got; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int frame = FramesFor(30.0);
+       !answer && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
+    client.Wait(std::chrono::milliseconds(1));
+    client.Poll();
+    Frame();
+  }
+  if (!answer) return Fail("did not answer within 30 s");
+  return *std::move(answer);
+}
+
+// What another device of the reader does meanwhile (a sign-out everywhere, say): a JSON
+// POST to the site the app is set up for.
+Status TourRunner::SitePost(const TourStep& step) {
+  Result<std::string> url = WordpressSite::SiteUrl(step.target);
+  if (!url) return Fail(url.error());
+  Result<HttpResponse> answer =
+      FetchWhileRunning({.url = *url,
+                         .method = HttpMethod::Post,
+                         .headers = {{"Content-Type", "application/json"}},
+                         .body = HttpBody::Raw(std::string_view(step.body))});
+  if (!answer) return Fail("the site " + answer.error());
+  if (!answer->Succeeded()) {
+    return Fail("the site answered " +
+                (answer->status ? "status " + std::to_string(answer->status) : answer->error));
   }
   Frame();
   return Ok();

@@ -30,6 +30,7 @@
 #include "platform/engine/result.h"
 #include "platform/input/touch_tracker.h"
 #include "platform/media/background_image_writer.h"
+#include "platform/net/http_types.h"
 #include "platform/screen/screen_display.h"
 
 namespace pelko {
@@ -85,6 +86,9 @@ class TourRunner {
   [[nodiscard]] Status TypeMailCode(std::string_view path);
   [[nodiscard]] Status WaitUntilVideo(const TourStep& step);
   [[nodiscard]] Status BrowseOpened();
+  [[nodiscard]] Status SitePost(const TourStep& step);
+  // Sends `request` with its own client while the frames go on; fails after 30 s.
+  [[nodiscard]] Result<HttpResponse> FetchWhileRunning(HttpRequest request);
   [[nodiscard]] Status Capture(std::string_view name);
   [[nodiscard]] Status Call(const TourStep& step);
 

@@ -120,6 +120,11 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
     if (n == 3) step.target = t[2].text;
   } else if (verb == "browse" && n == 2 && IsWord(t[1], "opened")) {
     step.action = TourAction::BrowseOpened;
+  } else if (verb == "site" && n == 4 && IsWord(t[1], "post") && needString(2) && needString(3)) {
+    if (!t[2].text.starts_with('/')) return Fail("site post takes a path that starts with /");
+    step.action = TourAction::SitePost;
+    step.target = t[2].text;
+    step.body = t[3].text;
   } else if (verb == "type" && n == 2 && needString(1)) {
     step.action = TourAction::Type;
     step.target = t[1].text;

@@ -30,6 +30,8 @@
 //   expect scale "World/Book" 1.2 1.2 1.2 0.01
 //   target found "PaginaPelko"       # the simulated AR camera sees that page (also lost,
 //                                    # limited)
+//   site post "/wp-json/..." "{}"    # a JSON POST to the site (site.base_url) while frames
+//                                    # run, as another device of the reader would send it
 //
 //   Result<std::vector<TourStep>> steps = ParseTour(text, "demo.tour");
 
@@ -73,6 +75,7 @@ enum class TourAction {
   Touch,           // points: one finger (or two at once) tapping those screen points
   BrowseOpened,    // follows the newest address the app opened, as a browser would
   WaitUntilVideo,  // target: the object whose VideoPlayer must be playing; seconds
+  SitePost,        // target: the path after site.base_url; body: the JSON sent
 };
 
 struct TourStep {
@@ -89,6 +92,7 @@ struct TourStep {
   int frames = 0;            // Frames
   Vec3 vector;               // Gyro, ExpectEuler, ExpectScale
   float tolerance = 0;       // ExpectEuler, ExpectScale
+  std::string body;          // SitePost
 };
 
 // The message of a failure names the file, the line and what is wrong with it.

@@ -148,18 +148,21 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   }
 
   const std::string url = postsUrl + category;
-  Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
-  ServiceAnswer answer = co_await request;
-  // Offline, the category's last good answer stands in for the one that did not come; a
-  // fresh answer replaces it once it has been read.
+  // Offline, the category's last good answer stands in for the one that did not come, at
+  // once and under the banner: with posts to show, the reader is not stopped by a retry
+  // question (pulling the list down asks again). A fresh answer replaces the kept one once
+  // it has been read. With nothing kept, the runner's pop-ups and retries apply.
   const std::string keptKey = "posts:" + url;
+  std::optional<std::string> kept = OfflineCache::Kept(keptKey);
+  ServiceRequest asked = ServiceRequest::Get(url, true);
+  asked.quiet = kept.has_value();
+  Task<ServiceAnswer> request = service->Send(std::move(asked));
+  ServiceAnswer answer = co_await request;
   bool fromKept = false;
-  if (!answer.ok) {
-    if (std::optional<std::string> body = OfflineCache::Kept(keptKey)) {
-      answer.ok = true;
-      answer.body = std::move(*body);
-      fromKept = true;
-    }
+  if (!answer.ok && kept) {
+    answer.ok = true;
+    answer.body = std::move(*kept);
+    fromKept = true;
   }
   const std::string fresh = fromKept ? std::string() : answer.body;
   if (!answer.ok) {

@@ -123,14 +123,17 @@ Routine WPSlidershowThumbnails::FetchThumbnails() {
     Log::Error("Author strip {}: no service runner, nothing loaded", gameObject().name());
     co_return;
   }
+  // Offline, the portraits last seen stand in at once, without the runner's pop-ups (the
+  // feed's banner tells the reader); with none kept the runner's pop-ups and retries apply.
   // Sent once the runner is free; the answer is this request's own.
-  Task<ServiceAnswer> request = runner->Send(ServiceRequest::Get(endPoint, true));
-  ServiceAnswer answer = co_await request;
-  // Offline, the portraits last seen stand in (the runner's pop-up has told the reader).
   const std::string keptKey = "authors:" + endPoint;
+  std::optional<std::string> kept = OfflineCache::Kept(keptKey);
+  ServiceRequest asked = ServiceRequest::Get(endPoint, true);
+  asked.quiet = kept.has_value();
+  Task<ServiceAnswer> request = runner->Send(std::move(asked));
+  ServiceAnswer answer = co_await request;
   bool fromKept = false;
   if (!answer.ok) {
-    std::optional<std::string> kept = OfflineCache::Kept(keptKey);
     if (!kept) co_return;
     answer.ok = true;
     answer.body = std::move(*kept);

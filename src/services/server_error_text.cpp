@@ -63,6 +63,14 @@ std::string WordpressErrorMessage(std::string_view body) {
   return plain.empty() ? plain : Shortened(std::move(plain), kMaxServerMessageChars);
 }
 
+std::string WordpressErrorCode(std::string_view body) {
+  boost::system::error_code failed;
+  const boost::json::value parsed = boost::json::parse(body, failed);
+  if (failed || !parsed.is_object()) return {};
+  const boost::json::value* code = parsed.get_object().if_contains("code");
+  return code && code->is_string() ? std::string(code->get_string()) : std::string();
+}
+
 std::string ServerErrorText(long status, std::string_view body) {
   if (status == 429) return std::string(kTooManyAttemptsText);
   if (std::string message = WordpressErrorMessage(body); !message.empty()) return message;

@@ -29,4 +29,8 @@ inline constexpr std::size_t kMaxServerMessageChars = 200;
 // folded, cut to kMaxServerMessageChars); empty when the body is no such error.
 [[nodiscard]] std::string WordpressErrorMessage(std::string_view body);
 
+// The `code` of a WordPress-style error body ("jwt_auth_invalid_token"); empty when the body
+// is no such error.
+[[nodiscard]] std::string WordpressErrorCode(std::string_view body);
+
 }  // namespace pelko

@@ -103,6 +103,7 @@ void ServiceManager::StartService(const std::string& path, HttpMethod method,
   streamData = std::move(streamBytes);
   useRawData = raw;
   rawData = std::move(rawBytes);
+  quietRun_ = false;
   if (enableDebug) DumpDescriptor();
   (void)StartRoutine(ServiceProcess());
 }
@@ -121,6 +122,7 @@ void ServiceManager::Describe(ServiceRequest request) {
   streamData = std::move(request.streamData).value_or(ServiceBytes{});
   useRawData = request.rawData.has_value();
   rawData = std::move(request.rawData).value_or(ServiceBytes{});
+  quietRun_ = request.quiet;
   if (enableDebug) DumpDescriptor();
 }
 
@@ -170,6 +172,7 @@ Task<ServiceAnswer> ServiceManager::AwaitedMail(std::string to, std::string subj
   mailBody = std::move(body);
   mailBodyIsHtml = isHtml;
   mailSuccess = false;
+  quietRun_ = false;
   Task<ServiceAnswer> run = RunAwaited(SendMailProcess());
   ServiceAnswer answer = co_await run;
   // The caller has its answer: a mail's outcome need not stay up for pollers.
@@ -196,11 +199,14 @@ void ServiceManager::StartMail(const std::string& to, const std::string& subject
   mailBody = body;
   mailBodyIsHtml = isHtml;
   mailSuccess = false;
+  quietRun_ = false;
   (void)StartRoutine(SendMailProcess());
 }
 
 void ServiceManager::StartShowHideOnErrorServicePopup(const std::string& error, bool canReIntent) {
-  Popup(error, canReIntent);
+  // The caller's own error is shown whatever the last request was.
+  CloseRetryLoader();
+  (void)StartRoutine(ShowHideOnErrorServicePopup(error, canReIntent));
 }
 
 std::string ServiceManager::EscapeURLFunction(std::string_view url) {
@@ -270,7 +276,10 @@ Routine ServiceManager::ServiceProcess() {
   ++run_;
   lastStatus_ = 0;
   currentMethod = kServiceProcess;
-  if (NetworkManager* network = NetworkManager::Instance.Get()) {
+  // A quiet request asks the site straight away: the reachability check's own alert is
+  // what its caller does without.
+  NetworkManager* network = quietRun_ ? nullptr : NetworkManager::Instance.Get();
+  if (network) {
     network->CheckConnection(false, true, network->alertTitle, network->alertContent,
                              CurrentMessageBoxType::OnlyAlert);
     for (;;) {
@@ -333,6 +342,14 @@ void ServiceManager::OnResponse(const HttpResponse& answer) {
         }
         return;
       }
+      if (RefusesReaderSession(answer)) {
+        Log::Warning("The site refused the reader's token (status 403): the session has ended");
+        const std::string refused = ReaderTokenSent();
+        EndRequest(false, std::string(kSessionEndedText));
+        (void)StartRoutine(WaitForRefreshService());
+        if (readerTokenRefused) readerTokenRefused(refused);
+        return;
+      }
       if (answer.status == 403 && accountManagerPresent && accountManagerPresent()) {
         Popup("The user or password are incorrect!", false);
         return;
@@ -383,6 +400,11 @@ Routine ServiceManager::WaitForRefreshService() {
 void ServiceManager::Popup(std::string error, bool canReIntent) {
   // The retry's loader would cover the question; the request has its answer now.
   CloseRetryLoader();
+  if (quietRun_) {
+    EndRequest(false, std::move(error));
+    (void)StartRoutine(WaitForRefreshService());
+    return;
+  }
   (void)StartRoutine(ShowHideOnErrorServicePopup(std::move(error), canReIntent));
 }
 
@@ -498,6 +520,22 @@ Routine ServiceManager::SendMailProcess() {
   }
   Log::Warning("Mail not sent: the server did not finish within {} s", kMailChecks);
   Popup(mailFailAlertText, true);
+}
+
+std::string ServiceManager::ReaderTokenSent() const {
+  const std::string token = readerToken ? readerToken() : std::string();
+  if (token.empty()) return {};
+  const auto header = serviceHeaders.find("Authorization");
+  if (header == serviceHeaders.end() || header->second != "Bearer " + token) return {};
+  return token;
+}
+
+bool ServiceManager::RefusesReaderSession(const HttpResponse& answer) const {
+  if (answer.status != 403 || ReaderTokenSent().empty()) return false;
+  // A payment refused as someone else's, say, is not about the token; the JWT plugin's
+  // token errors, and a bare 403, are.
+  const std::string code = WordpressErrorCode(answer.body);
+  return code.empty() || code.starts_with("jwt_auth");
 }
 
 ServiceHeaders ServiceManager::ReaderAuthorization() {

@@ -144,6 +144,12 @@ class ServiceManager : public Manager<ServiceManager> {
   static inline std::function<std::string()> readerToken;
   // {"Authorization": "Bearer <reader token>"} when a reader is signed in, else nothing.
   [[nodiscard]] static ServiceHeaders ReaderAuthorization();
+  // Told when the site refused a request sent with the reader's token (a 403 that is not
+  // about something else, see OnResponse): her session has ended (expired or revoked).
+  // The request itself fails with kSessionEndedText and no pop-up of its own; whoever
+  // installs this tells the reader and sends her back to sign in. It gets the refused
+  // token, so that a session begun meanwhile is left alone.
+  static inline std::function<void(const std::string& refusedToken)> readerTokenRefused;
 
   // A GET of `path`.
   void StartService(const std::string& path, bool rootObjectContainer);
@@ -207,6 +213,11 @@ class ServiceManager : public Manager<ServiceManager> {
   Routine WaitForRefreshService();
 
   void Describe(ServiceRequest request);  // writes the descriptor, dumps it when asked
+  // The reader's token when the current request carries it in its Authorization header.
+  [[nodiscard]] std::string ReaderTokenSent() const;
+  // A 403 that ends the reader's session: sent with her token, and not refused for a
+  // reason of its own (a site error whose code is not a token error).
+  [[nodiscard]] bool RefusesReaderSession(const HttpResponse& answer) const;
   // Waits while another request or mail is under way; false when the runner went away.
   Task<bool> WaitUntilFree();
   // Starts `process` for a new awaited call and hands back its answer once it is known.
@@ -231,6 +242,7 @@ class ServiceManager : public Manager<ServiceManager> {
   long lastStatus_ = 0;           // of the current run's last answer
   std::string lastMessage_;       // the pop-up text a retry followed
   bool retryLoaderOpen_ = false;  // the loader box was opened by a retry
+  bool quietRun_ = false;         // the current request is quiet (ServiceRequest::quiet)
   // Counts accepted runs, so that the release step of an earlier outcome never frees a
   // request that began meanwhile.
   std::uint64_t run_ = 0;

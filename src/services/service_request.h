@@ -42,6 +42,10 @@ struct ServiceRequest {
   std::optional<ServiceBytes> binaryData{};  // sent as the file field "image"
   std::optional<ServiceBytes> streamData{};
   std::optional<ServiceBytes> rawData{};
+  // A request whose caller has an answer of its own for a failure (kept posts, a check
+  // that is tried again later): a failure ends it at once, with no reachability alert, no
+  // pop-up, no retry question, and it uses none of the shared retries.
+  bool quiet = false;
 
   // A GET, the answer wrapped or not.
   [[nodiscard]] static ServiceRequest Get(std::string url, bool rootObjectContainer);
@@ -60,6 +64,10 @@ struct ServiceAnswer {
 // Said when a success's text is not the JSON the caller expects.
 inline constexpr std::string_view kUnexpectedAnswerText =
     "El sitio respondió algo inesperado. Inténtalo más tarde.";
+
+// Said when the site refused the reader's token: her session expired or was revoked.
+inline constexpr std::string_view kSessionEndedText =
+    "Tu sesión ha caducado. Vuelve a iniciar sesión.";
 
 // Logs that the answer of `what` is not the expected JSON, and why.
 void LogUnexpectedAnswer(std::string_view what, std::string_view why);

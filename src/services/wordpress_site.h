@@ -8,6 +8,9 @@
 //   path                                               method, body                   Part of
 //   /wp-json/jwt-auth/v1/token                         POST WordpressJwtSignIn        accounts
 //     success: a WordpressJwtSignInResult; 403: wrong user name or password
+//   /wp-json/jwt-auth/v1/token/validate                POST, "Authorization: Bearer"  accounts
+//     + the reader's token; success: still good; 403 jwt_auth_invalid_token: expired or
+//     revoked
 //   /wp-json/wp/v2/users                               POST WordpressJwtSignUp,       accounts
 //     header "Authorization: Bearer " + site.user_token; success status, body unread
 //   /wp-json/PelkoRestApi/v1/SignInUsingTokenProvider  POST WPAuthTokenProviderSignIn accounts
@@ -39,6 +42,7 @@
 namespace pelko::WordpressSite {
 
 inline constexpr std::string_view kJwtTokenPath = "/wp-json/jwt-auth/v1/token";
+inline constexpr std::string_view kJwtValidatePath = "/wp-json/jwt-auth/v1/token/validate";
 inline constexpr std::string_view kUsersPath = "/wp-json/wp/v2/users";
 inline constexpr std::string_view kSignInUsingTokenProviderPath =
     "/wp-json/PelkoRestApi/v1/SignInUsingTokenProvider";

@@ -104,6 +104,9 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "touch 540",                       // one number short
       "touch 1 2 3",                     // neither one finger nor two
       "touch 1 2 3 4 5 6",               // three fingers
+      "site post \"/wp-json/x\"",        // no body
+      "site post \"wp-json/x\" \"{}\"",  // not a path on the site
+      "site get \"/wp-json/x\" \"{}\"",  // only posts
   };
   for (const char* line : cases) {
     const auto steps = ParseTour(std::string("frames 1\n") + line + "\n", "bad.tour");
@@ -124,6 +127,17 @@ TEST(TourScript, GateStepsNameThePromptToReadAndWhetherToPickInItsOrder) {
   EXPECT_EQ((*steps)[0].target, "Canvas/Gate/Prompt");
   EXPECT_EQ((*steps)[1].action, TourAction::GateWrong);
   EXPECT_EQ((*steps)[1].target, "Canvas/Gate/Prompt");
+}
+
+TEST(TourScript, SitePostNamesThePathAndTheJsonItSends) {
+  const auto steps = ParseTour(
+      "site post \"/wp-json/PelkoRestApi/v1/token/revoke\" \"{\\\"username\\\":\\\"ana\\\"}\"\n",
+      "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 1u);
+  EXPECT_EQ((*steps)[0].action, TourAction::SitePost);
+  EXPECT_EQ((*steps)[0].target, "/wp-json/PelkoRestApi/v1/token/revoke");
+  EXPECT_EQ((*steps)[0].body, R"({"username":"ana"})");
 }
 
 TEST(TourScript, TargetStepsNameThePageAndWhatTheCameraSeesOfIt) {

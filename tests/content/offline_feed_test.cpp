@@ -97,9 +97,35 @@ TEST_F(OfflineFeedTest, TheSiteDownShowsTheKeptPostsUnderTheBannerAndARefreshRep
   EXPECT_TRUE(banner.activeSelf());
 }
 
-TEST_F(OfflineFeedTest, WithNothingKeptTheFailureIsShownAsBefore) {
-  down = true;
+TEST_F(OfflineFeedTest, TheKeptPostsComeAtOnceWithNoRetryQuestionBeforeThem) {
   Load();
+  down = true;
+  bool asked = false;
+  feed.controller->ShowPosts("noticias");
+  ASSERT_TRUE(feed.RunUntil([&] {
+    asked = asked || feed.services->BoxOpen();
+    return feed.controller->currentState != WPPostsLoadingState::Loading;
+  }));
+  EXPECT_FALSE(asked) << "no pop-up, no retry question before the kept posts";
+  EXPECT_EQ(feed.controller->currentState, WPPostsLoadingState::Success);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Primero", "Segundo"}));
+  EXPECT_TRUE(banner.activeSelf());
+  // The shared retries were not spent on it: a later request still gets all of them.
+  EXPECT_EQ(feed.service->currentReTryingServiceCount, 0);
+}
+
+TEST_F(OfflineFeedTest, WithNothingKeptTheFailureIsShownAsBefore) {
+  bool asked = false;
+  down = true;
+  feed.controller->ShowPosts("noticias");
+  ASSERT_TRUE(feed.RunUntil([&] {
+    if (feed.services->BoxOpen() && feed.services->BoxAsks()) {
+      asked = true;
+      feed.services->box->NoButton();
+    }
+    return feed.controller->currentState != WPPostsLoadingState::Loading;
+  }));
+  EXPECT_TRUE(asked) << "the runner's retry question, as for any request";
   EXPECT_EQ(feed.controller->currentState, WPPostsLoadingState::Fail);
   EXPECT_FALSE(banner.activeSelf());
   EXPECT_TRUE(feed.services->BoxOpen());

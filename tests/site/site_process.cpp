@@ -32,7 +32,7 @@ struct Spawned {
   int stdoutPipe = -1;
 };
 
-Spawned Spawn(const std::filesystem::path& folder, bool seed,
+Spawned Spawn(const std::filesystem::path& folder, const std::filesystem::path& database, bool seed,
               const std::vector<std::pair<std::string, std::string>>& environment) {
   int fds[2];
   if (pipe(fds) != 0) return {};
@@ -40,7 +40,7 @@ Spawned Spawn(const std::filesystem::path& folder, bool seed,
                                 "--port",
                                 "0",
                                 "--db",
-                                (folder / "site.db").string(),
+                                database.string(),
                                 "--settings",
                                 (folder / "settings.toml").string()};
   if (seed) {
@@ -165,10 +165,14 @@ std::string TestSettingsWith(const std::string& serverLines, const std::string& 
   return settings;
 }
 
-SiteProcess::SiteProcess(SiteOptions options) : folder(MakeFolder()) {
+SiteProcess::SiteProcess(SiteOptions options) : SiteProcess(std::move(options), {}) {}
+
+SiteProcess::SiteProcess(SiteOptions options, std::filesystem::path database)
+    : folder(MakeFolder()), database(std::move(database)) {
   if (folder.empty()) return;
+  if (this->database.empty()) this->database = folder / "site.db";
   std::ofstream(folder / "settings.toml") << options.settings.value_or(TestSettings());
-  Spawned child = Spawn(folder, options.seed, options.environment);
+  Spawned child = Spawn(folder, this->database, options.seed, options.environment);
   pid = child.pid;
   stdoutPipe = child.stdoutPipe;
   if (pid < 0) return;
@@ -219,7 +223,7 @@ std::pair<int, std::string> RunSiteExpectingRefusal(
     const std::string& settings, std::vector<std::pair<std::string, std::string>> env) {
   auto folder = MakeFolder();
   std::ofstream(folder / "settings.toml") << settings;
-  Spawned child = Spawn(folder, false, env);
+  Spawned child = Spawn(folder, folder / "site.db", false, env);
   int status = -1;
   if (child.pid > 0) {
     if (FirstLine(child.stdoutPipe)) kill(child.pid, SIGTERM);  // it started after all

@@ -41,6 +41,8 @@ std::string TestSettingsWith(const std::string& serverLines, const std::string& 
 class SiteProcess {
  public:
   explicit SiteProcess(SiteOptions options = {});
+  // The same on the database file of another site (stopped first), as a restart of it.
+  SiteProcess(SiteOptions options, std::filesystem::path database);
   ~SiteProcess();
   SiteProcess(const SiteProcess&) = delete;
   SiteProcess& operator=(const SiteProcess&) = delete;
@@ -49,7 +51,7 @@ class SiteProcess {
   const std::string& Url() const { return url; }
   httplib::Client Client() const;
   const std::filesystem::path& Folder() const { return folder; }
-  std::filesystem::path DatabaseFile() const { return folder / "site.db"; }
+  const std::filesystem::path& DatabaseFile() const { return database; }
   std::string Log() const;  // what the site wrote to stderr so far
   // Its log and every file it wrote (the database, uploads), but not the settings the test
   // gave it: for scans that nothing secret was kept.
@@ -60,6 +62,7 @@ class SiteProcess {
 
  private:
   std::filesystem::path folder;
+  std::filesystem::path database;
   std::string url;
   pid_t pid = -1;
   int stdoutPipe = -1;

@@ -61,6 +61,9 @@
 //   folders.config            | preferences and the secrets fallback (XDG config home/pelko)
 //   offline.cache_megabytes   | cap of what is kept for offline reading (default 100), in
 //                             | folders.temporary/offline
+//   session.check_seconds     | how often the site is asked whether the reader's token still
+//                             | holds (default 600)
+//   session.recheck_seconds   | how soon it is asked again after it did not answer (default 30)
 //   secrets.backend           | auto (keyring when one answers, else file), keyring, file
 //   ar.camera_source          | AR camera: auto (default), simulated, /dev/videoN, video, frames
 //   ar.targets                | folder of the AR target pages (default resources ar/targets)
