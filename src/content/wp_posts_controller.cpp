@@ -358,40 +358,42 @@ void WPPostsController::ShowLinkedPost(const std::string& address) {
       return;
     }
   }
-  StartRoutine(LinkedPostProcess(wanted->category, wanted->slug));
+  // The view runs the request: the feed's own section is hidden while a post shows.
+  view->StartRoutine(LinkedPostProcess(this, wanted->category, wanted->slug));
 }
 
 // The feed's own request for the post's category; the post found in it by its address.
-Routine WPPostsController::LinkedPostProcess(std::string category, std::string slug) {
+Routine WPPostsController::LinkedPostProcess(Ref<WPPostsController> feed, std::string category,
+                                             std::string slug) {
   ServiceManager* service = ServiceManager::Instance.Get();
-  if (service == nullptr || postsUrl.empty()) co_return;
-  const std::string url = postsUrl + category;
+  if (service == nullptr || !feed || feed->postsUrl.empty()) co_return;
+  const std::string url = feed->postsUrl + category;
   Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
   ServiceAnswer answer = co_await request;
   if (ServiceManager* runner = ServiceManager::Instance.Get();
       runner && !ServiceBusy(runner->currentServiceState)) {
     runner->currentServiceState = ConsultServiceState::FreeForUse;
   }
-  if (!answer.ok) co_return;  // the runner has told the reader already
+  if (!answer.ok || !feed) co_return;  // the runner has told the reader already
   std::optional<PostsServiceData> found;
   if (answer.body != kNoPostsAnswer) {
     if (Result<PostsServiceDataRoot> posts =
             ReadAnswer<PostsServiceDataRoot>(WithUtf8Repaired(std::move(answer)), url)) {
       const SitePost wanted{category, slug};
       for (PostsServiceData& post : posts->rootObject) {
-        if (SitePostOf(post.post_link, SiteBaseUrl()) == wanted) found = std::move(post);
+        if (SitePostOf(post.post_link, feed->SiteBaseUrl()) == wanted) found = std::move(post);
       }
     }
   }
-  WPPostView* view = postView.Get();
+  WPPostView* view = feed->postView.Get();
   if (!found || view == nullptr) {
-    ShowFeedAlert(postNotFoundTitle, postNotFoundMessage);
+    ShowFeedAlert(feed->postNotFoundTitle, feed->postNotFoundMessage);
     co_return;
   }
-  shownPostIndex_ = -1;  // not a post of the list: swipes have no neighbours for it
+  feed->shownPostIndex_ = -1;  // not a post of the list: swipes have no neighbours for it
   view->contentLinkAddresses = FindTopLevelLinkAddresses(found->post_content);
   view->gameObject().SetActive(true);
-  view->Init(found->post_title, contentCleaner(found->post_content), found->post_author,
+  view->Init(found->post_title, feed->contentCleaner(found->post_content), found->post_author,
              found->post_date, HeaderImageOf(*found), found->gallery_in_post, found->post_link);
 }
 

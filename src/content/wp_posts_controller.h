@@ -139,7 +139,8 @@ class WPPostsController : public Behaviour {
   Routine ProcessPosts(std::string category);
   Routine ProcessPostView(std::int32_t postIndex);
   Routine HistoryCheckProcess();
-  Routine LinkedPostProcess(std::string category, std::string slug);
+  static Routine LinkedPostProcess(Ref<WPPostsController> feed, std::string category,
+                                   std::string slug);
   Routine BuildList();
   void ClearListForReload();
   // The end of a failed load: the alert, the scene's list, the failure row.
