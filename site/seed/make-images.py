@@ -105,15 +105,14 @@ THUMBS = [
     ("2024/10/lectura-en-voz-alta.png", "book", (60, 120, 90), (250, 250, 240), (240, 240, 240)),
     ("2024/09/taller-de-ilustracion.png", "book", (110, 60, 150), (250, 245, 250), (90, 200, 220)),
     ("2024/08/escribi-tu-aventura.png", "scene", (60, 60, 130), (200, 120, 160), (250, 250, 255), (50, 40, 90)),
-    ("2024/07/guia-para-leer-con-pelko-240x135.png", "book", (230, 120, 40), (250, 250, 245), (40, 90, 160)),
 ]
 
 # Pictures at full size: a featured image and the pictures inside a post's text (a wide
 # map and a tall portrait, so that their shapes show).
 FULL = [
-    ("2024/07/guia-para-leer-con-pelko.png", "book", 960, 540, (230, 120, 40), (250, 250, 245), (40, 90, 160)),
-    ("2024/07/guia-mapa.png", "scene", 480, 270, (120, 190, 230), (230, 240, 200), (255, 210, 80), (90, 160, 70)),
-    ("2024/07/guia-lectora.png", "scene", 300, 400, (200, 110, 150), (250, 200, 170), (255, 240, 200), (120, 70, 100)),
+    ("2024/10/lectura-en-voz-alta-scaled.png", "book", 960, 540, (60, 120, 90), (250, 250, 240), (240, 240, 240)),
+    ("2024/10/lectura-sala.png", "scene", 480, 270, (120, 190, 230), (230, 240, 200), (255, 210, 80), (90, 160, 70)),
+    ("2024/10/lectura-abuela.png", "scene", 300, 400, (200, 110, 150), (250, 200, 170), (255, 240, 200), (120, 70, 100)),
 ]
 
 GALLERY = [

@@ -256,10 +256,9 @@ TEST(FeedTour, APostOfEditorBlocksShowsItsPartsAndItsLinksOpenBehindTheGateOrInT
   EXPECT_NE(output.find("the tour opened https://www.example.org/biblioteca-digital"),
             std::string::npos)
       << output;
-  ExpectCaptures(temp.path(),
-                 {"post_blocks_01_top.png", "post_blocks_02_figure_list.png",
-                  "post_blocks_03_links_caption.png", "post_blocks_04_gate.png",
-                  "post_blocks_05_linked_post.png"});
+  ExpectCaptures(temp.path(), {"post_blocks_01_top.png", "post_blocks_02_figure_list.png",
+                               "post_blocks_03_links_caption.png", "post_blocks_04_gate.png",
+                               "post_blocks_05_linked_post.png"});
 }
 
 TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
