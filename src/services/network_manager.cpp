@@ -102,6 +102,10 @@ Routine NetworkManager::CheckConnectionProcess() {
   if (!waitForConnection) {
     std::unique_ptr<PingProbe> probe = SendPing(kSinglePingWait);
     co_await WaitForSeconds(1.0f);
+    // The echo travels in real time and the probe gives up at its own time-out, the same
+    // second; a clock that runs ahead of the wall clock (a headless run on a busy machine)
+    // must not call it unanswered before then.
+    co_await WaitWhile([&probe] { return probe->state() == PingState::Pending; });
     if (probe->state() == PingState::Answered) {
       Finish(NetworkState::Connected, automatic);
       co_return;

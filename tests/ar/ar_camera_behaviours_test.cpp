@@ -9,6 +9,7 @@
 #include "ar/target_show_hide_handler.h"
 #include "ar/target_tracking_handler.h"
 #include "ar/tracked_camera_smooth.h"
+#include "fresh_tracking_flags.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/tracker/simulated_tracker.h"
@@ -48,6 +49,7 @@ class RecordingCamera final : public TrackerBackend {
 };
 
 struct ArCameraTest : ::testing::Test {
+  testing::FreshTrackingFlags flags;
   Engine engine;
   DeviceLog device;
   GameObject* arCamera = nullptr;

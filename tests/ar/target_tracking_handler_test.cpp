@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fresh_tracking_flags.h"
 #include "platform/engine/transform.h"
 #include "platform/tracker/simulated_tracker.h"
 #include "platform/tracker/tracker_camera.h"
@@ -22,6 +23,7 @@ struct Page {
 };
 
 struct TargetTrackingHandlerTest : ::testing::Test {
+  testing::FreshTrackingFlags flags;
   Engine engine;
   DebugLogManager& console = GameObject::Create("Console").AddComponent<DebugLogManager>();
   TrackerCamera* camera = nullptr;

@@ -43,8 +43,6 @@ TEST_F(NetworkManagerTest, SingleCheckEndsByNetworkAndPingAnswer) {
        false},
       {"up, ping unanswered", true, FakeReachability::Ping::NoAnswer, true, false,
        NetworkState::Disconnected, true},
-      {"up, ping that never returns", true, FakeReachability::Ping::Hold, true, false,
-       NetworkState::Disconnected, true},
       {"down", false, FakeReachability::Ping::Answer, true, false, NetworkState::Disconnected,
        true},
       {"down, but in the LAN", false, FakeReachability::Ping::NoAnswer, true, true,
@@ -71,6 +69,30 @@ TEST_F(NetworkManagerTest, SingleCheckEndsByNetworkAndPingAnswer) {
       engine.StepFrames(2);
     }
     EXPECT_EQ(network.currentNetworkState, c.expected);
+  }
+}
+
+// The ping's answer travels in real time while the clock may run ahead (headless runs): the
+// check waits past its second for the probe's own verdict, which its time-out gives.
+TEST_F(NetworkManagerTest, SingleCheckTakesThePingsVerdictEvenWhenItComesAfterTheClocksSecond) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered);
+    fake.ping = FakeReachability::Ping::Hold;
+    Check();
+    engine.RunFor(2.2);
+    EXPECT_EQ(network.currentNetworkState, NetworkState::Checking);
+    EXPECT_FALSE(scene.BoxOpen());
+    fake.ResolveHeldPings(answered);
+    engine.StepFrames(2);
+    EXPECT_EQ(scene.BoxOpen(), !answered);
+    if (!answered) {
+      EXPECT_EQ(scene.BoxText(),
+                "Connectivity error, check that you are connected to the internet.");
+      scene.box->YesButton();
+      engine.StepFrames(2);
+    }
+    EXPECT_EQ(network.currentNetworkState,
+              answered ? NetworkState::Connected : NetworkState::Disconnected);
   }
 }
 

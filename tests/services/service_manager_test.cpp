@@ -194,34 +194,40 @@ TEST_F(ServiceManagerTest, OtherFailuresAskToRetryWithTheirOwnTextAndNoEndsInFai
 TEST_F(ServiceManagerTest, ThreeRetriesThenTheNextYesFailsSilentlyWithoutSending) {
   scene.loader->loaderBox->SetActive(false);
   service.StartService(server.Url("/500"), false);
+  // Each request's answer is awaited with the clock held, so the steps below fall on the
+  // same frames however long the answer takes to come back.
   for (int retry = 1; retry <= 3; ++retry) {
     SCOPED_TRACE(retry);
+    ASSERT_TRUE(scene.AnswerArrives(service));
+    EXPECT_EQ(server.requestsSeen(), retry);
     ASSERT_TRUE(RunUntilBox());
+    if (retry == 2) {  // the resend's answer closed the retry's loader
+      EXPECT_NE(scene.loader->currentLoaderBoxState, CurrentLoaderBoxState::Loading);
+    }
     scene.box->YesButton();
     engine.StepFrames(1);
     EXPECT_EQ(service.currentServiceState, ConsultServiceState::ReTrying);
     EXPECT_EQ(service.currentReTryingServiceCount, retry);
     engine.RunFor(2.9);
-    EXPECT_EQ(server.requestsSeen(), retry);  // waiting 3 s before sending again
-    // The loader opens at the 3 s mark, just before the resend; looked at later, the
-    // resend's answer may already have closed it.
+    EXPECT_EQ(service.httpClient().PendingCount(), 0u);  // waiting 3 s before sending again
+    EXPECT_EQ(server.requestsSeen(), retry);
+    // The loader opens at the 3 s mark, just before the resend.
     if (retry == 1) {
       ASSERT_TRUE(engine.RunUntil(
           [&] { return scene.loader->currentLoaderBoxState == CurrentLoaderBoxState::Loading; },
           0.5));
       EXPECT_EQ(scene.loader->title->GetText(), "ReTrying...");
     }
-    // The resend's arrival takes real time, which a loaded machine stretches, so the clock
-    // may run on while it travels.
-    ASSERT_TRUE(scene.RunUntil(
-        service, [&] { return server.requestsSeen() == retry + 1; }, 30));
   }
+  ASSERT_TRUE(scene.AnswerArrives(service));
+  EXPECT_EQ(server.requestsSeen(), 4);
   ASSERT_TRUE(RunUntilBox());
   scene.box->YesButton();
   engine.StepFrames(1);
   EXPECT_EQ(service.currentServiceState, ConsultServiceState::Fail);
   EXPECT_EQ(service.currentReTryingServiceCount, 0);
   engine.RunFor(5);
+  EXPECT_EQ(service.httpClient().PendingCount(), 0u);
   EXPECT_EQ(server.requestsSeen(), 4);
   EXPECT_FALSE(scene.BoxOpen());
   EXPECT_EQ(service.currentServiceState, ConsultServiceState::Fail);  // no release step

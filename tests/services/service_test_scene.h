@@ -64,6 +64,23 @@ class ServiceScene {
         maxSeconds);
   }
 
+  // Holds the clock while a request of the runner travels: steps frames (up to
+  // `maxSeconds` of the clock) until one is in flight, then waits in real time (up to
+  // `limit`) until its answer has been handled, so the answer lands at the same point of the
+  // clock however loaded the machine is. False when no request left or none came back.
+  bool AnswerArrives(ServiceManager& service, double maxSeconds = 10,
+                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+    HttpClient& client = service.httpClient();
+    if (!engine_.RunUntil([&] { return client.PendingCount() > 0; }, maxSeconds)) return false;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (client.PendingCount() > 0) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      client.Wait(std::chrono::milliseconds(5));
+      client.Poll();
+    }
+    return true;
+  }
+
   // Holds the clock while the mail thread talks to the server (a real exchange takes real
   // time); false when it has not finished within `limit`.
   static bool WaitForMail(const ServiceManager& service,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../site/site_process.h"
 #include "../support/child_process.h"
@@ -130,6 +131,23 @@ TEST_F(DesktopWebViewTest, APageThatCannotLoadReportsAnErrorWithoutItsAddress) {
   EXPECT_TRUE(answers.empty());
   EXPECT_EQ(errors[0].find(kPayingCard), std::string::npos) << errors[0];
   EXPECT_FALSE(view->windowShown());
+}
+
+// No display is needed: a refused address never reaches the browser.
+TEST(DesktopWebViewPolicy, AddressesTheAppsPolicyRefusesAreNeverLoadedAndSayWhyWithoutTheirQuery) {
+  Engine engine;
+  DesktopWebView view([] { return std::optional<ScreenPlacement>(); }, engine);
+  for (const std::string& url :
+       {"http://pagos.example.org/getcardtoken?cardnumber=" + std::string(kPayingCard),
+        "file:///etc/passwd?cardnumber=" + std::string(kPayingCard), std::string("ftp://x/y"),
+        std::string("javascript:alert(1)")}) {
+    std::vector<std::string> errors;
+    view.Show(url, 0, {.onError = [&](const std::string& text) { errors.push_back(text); }});
+    ASSERT_EQ(errors.size(), 1u) << url;
+    EXPECT_FALSE(errors[0].empty()) << url;
+    EXPECT_EQ(errors[0].find(kPayingCard), std::string::npos) << errors[0];
+    EXPECT_FALSE(view.windowShown()) << url;
+  }
 }
 
 }  // namespace

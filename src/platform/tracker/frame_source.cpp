@@ -125,11 +125,18 @@ Result<std::unique_ptr<FrameSource>> OpenWebcam(const std::string& device) {
 
 }  // namespace
 
-Result<std::unique_ptr<FrameSource>> OpenFirstWebcam() {
+std::vector<std::string> WebcamDevices() {
+  std::vector<std::string> devices;
   for (int index = 0; index < 4; ++index) {
-    const std::string device = "/dev/video" + std::to_string(index);
+    std::string device = "/dev/video" + std::to_string(index);
     std::error_code error;
-    if (!fs::exists(device, error)) continue;
+    if (fs::exists(device, error)) devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+Result<std::unique_ptr<FrameSource>> OpenFirstWebcam() {
+  for (const std::string& device : WebcamDevices()) {
     if (Result<std::unique_ptr<FrameSource>> camera = OpenWebcam(device)) return camera;
   }
   return Fail("no webcam answers");

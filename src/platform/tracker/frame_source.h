@@ -10,6 +10,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/engine/result.h"
 #include "platform/tracker/trackable_status.h"
@@ -36,7 +37,9 @@ class FrameSource {
 };
 
 [[nodiscard]] Result<std::unique_ptr<FrameSource>> OpenFrameSource(const std::string& source);
-// The first webcam that opens (/dev/video0 ... /dev/video3), or a failure.
+// The webcam device nodes there are among /dev/video0 ... /dev/video3, in that order.
+[[nodiscard]] std::vector<std::string> WebcamDevices();
+// The first of them that opens, or a failure.
 [[nodiscard]] Result<std::unique_ptr<FrameSource>> OpenFirstWebcam();
 
 }  // namespace pelko

@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
+#include "platform/tracker/frame_source.h"
 #include "platform/tracker/opencv_tracker_backend.h"
 #include "platform/tracker/simulated_tracker.h"
 
@@ -12,14 +13,6 @@ namespace pelko {
 
 namespace {
 bool forcedSimulated = false;
-
-bool HasWebcam() {
-  std::error_code error;
-  for (int index = 0; index < 4; ++index) {
-    if (std::filesystem::exists("/dev/video" + std::to_string(index), error)) return true;
-  }
-  return false;
-}
 }  // namespace
 
 void SetForcedSimulated(bool forced) {
@@ -29,7 +22,7 @@ void SetForcedSimulated(bool forced) {
 std::unique_ptr<TrackerBackend> MakeTrackerBackendFromSettings() {
   const Settings& settings = Settings::Current();
   const std::string source = settings.GetString("ar.camera_source", "auto");
-  if (forcedSimulated || source == "simulated" || (source == "auto" && !HasWebcam())) {
+  if (forcedSimulated || source == "simulated" || (source == "auto" && WebcamDevices().empty())) {
     return std::make_unique<SimulatedTracker>();
   }
   const std::filesystem::path targets = settings.GetString(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/net/url_policy.h"
 #include "platform/widgets/screen_size.h"
 
 namespace pelko {
@@ -121,6 +122,13 @@ bool DesktopWebView::CanShow() const {
 }
 
 void DesktopWebView::Show(const std::string& url, int pixelShift, WebViewCallback callback) {
+  // The app's address policy, as for every other outside address: a page over plain http
+  // to another machine could be changed on the way, and card pages carry card data.
+  if (std::optional<std::string> refused = CheckUrlAllowed(url)) {
+    Log::Warning("web view: {}", *refused);
+    if (callback.onError) callback.onError(*refused);
+    return;
+  }
   if (!gtk_ && !gtkFailed_) {
     // The window's position only holds on X11 (XWayland under Wayland).
     gdk_set_allowed_backends("x11,*");

@@ -11,6 +11,9 @@
 // loaded reports onError (its address is never part of the message: it may hold card data)
 // and closes. A close answers its closer with "Success" through onClosed.
 //
+// Only addresses the app's policy allows are loaded (net/url_policy.h: https, or http to
+// this machine); any other is refused through onError, naming no query.
+//
 // Nothing a page does reaches the disk: the browser runs with an ephemeral data manager (no
 // cookies, cache, storage or history are written). GTK starts on the first Show, so a run
 // that never opens a page never pays for it; when it cannot start (no display), the view

@@ -54,9 +54,13 @@ std::vector<Graphic*> UiRaycaster::RaycastAll(Vec2 screen) {
     WalkUiTree(canvas->gameObject(), [&](GameObject& object) {
       auto* rect = AsRectTransform(object.transform());
       if (!rect) return true;
+      // Straight over the components: the walk runs every frame, and a list of the object's
+      // graphics would be made and thrown away for each object.
       Graphic* target = nullptr;
-      for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->raycastTarget && graphic->isActiveAndEnabled()) {
+      for (const auto& component : object.components()) {
+        if (!component->IsAlive()) continue;
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic && graphic->raycastTarget && graphic->isActiveAndEnabled()) {
           target = graphic;
           break;
         }
