@@ -53,10 +53,10 @@ struct PostLinksTest : ::testing::Test {
     GameObject& postObject = testing::MakeRect("Post", canvas, {0, 0, 1000, 1800});
     postObject.SetActive(false);
     view = &postObject.AddComponent<WPPostView>();
-    view->titleText = &testing::MakeRect("Title", postObject, {0, 1700, 1000, 100})
-                           .AddComponent<Label>();
-    view->contentText = &testing::MakeRect("Body", postObject, {0, 1500, 1000, 100})
-                             .AddComponent<Label>();
+    view->titleText =
+        &testing::MakeRect("Title", postObject, {0, 1700, 1000, 100}).AddComponent<Label>();
+    view->contentText =
+        &testing::MakeRect("Body", postObject, {0, 1500, 1000, 100}).AddComponent<Label>();
     GameObject& blocksObject = testing::MakeRect("Blocks", postObject, {0, 0, 1000, 1400});
     blocks = &blocksObject.AddComponent<PostBlocksView>();
     // One text stretch filling the blocks' rectangle (no layout group here): its links lie
@@ -166,7 +166,8 @@ TEST_F(PostLinksTest, ATappedLinkOpensItsAddressOnlyOnceTheGateIsPassed) {
 }
 
 TEST_F(PostLinksTest, AnAddressTheOpenerRefusesSaysSoWithoutTheGate) {
-  ShowPost("<p><a href=\"javascript:alert(1)\">truco</a> y <a href=\"file:///etc/passwd\">otro</a></p>");
+  ShowPost(
+      "<p><a href=\"javascript:alert(1)\">truco</a> y <a href=\"file:///etc/passwd\">otro</a></p>");
   for (const char* address : {"javascript:alert(1)", "file:///etc/passwd"}) {
     box->messageBox->SetActive(false);
     pointer.Click(LinkCentre(address));
@@ -183,7 +184,8 @@ TEST_F(PostLinksTest, ALinkToAPostOfTheSiteShowsThatPostWithoutTheGate) {
   pointer.Click(LinkCentre("/eventos/feria/"));
   EXPECT_FALSE(GateOpen());
   EXPECT_EQ(view->titleText->GetText(), "La feria");
-  ShowPost("<p><a href=\"" + std::string(kSite) + "/eventos/feria/?utm=1#fotos\">sus fotos</a></p>");
+  ShowPost("<p><a href=\"" + std::string(kSite) +
+           "/eventos/feria/?utm=1#fotos\">sus fotos</a></p>");
   pointer.Click(LinkCentre(std::string(kSite) + "/eventos/feria/?utm=1#fotos"));
   EXPECT_EQ(view->titleText->GetText(), "La feria");
   EXPECT_TRUE(opener.opened.empty());
