@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstdio>
+
+#include "http_answers.h"
+#include "jwt_signer.h"
 
 namespace pelko::site {
 
@@ -19,45 +21,24 @@ constexpr const char* kScript =
     " ok ? 'Tarjeta validada.' : 'No se pudo validar la tarjeta.';"
     "})();";
 
+// The standard base64 (with padding) of the text's SHA-256, as a content security policy
+// names a script.
 std::string Base64Sha256(const std::string& text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  const std::string digest = Sha256(text);
   std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> encoded{};
-  const int written = EVP_EncodeBlock(encoded.data(), digest.data(), static_cast<int>(length));
+  const int written =
+      EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(digest.data()),
+                      static_cast<int>(digest.size()));
   return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<size_t>(written));
-}
-
-// The answers are hex tokens or fixed words; escaping keeps the page sound whatever they are.
-std::string HtmlAttribute(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
 
+// The answers are hex tokens or fixed words; escaping keeps the page sound whatever they are.
 std::string CardTokenPageHtml(const std::string& answer) {
   return std::string("<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">\n") +
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
-         "<meta name=\"pelko-answer\" content=\"" + HtmlAttribute(answer) + "\">\n" +
+         "<meta name=\"pelko-answer\" content=\"" + EscapeHtml(answer) + "\">\n" +
          "<title>Pelko · Pago con tarjeta</title></head>\n" +
          "<body><p id=\"estado\">Validando tu tarjeta…</p>\n<script>" + kScript +
          "</script></body></html>\n";
@@ -75,16 +56,7 @@ void AnswerCardTokenPage(httplib::Response& res, const std::string& answer) {
 }
 
 std::string CardTokenDigest(const std::string& token) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(token.data(), token.size(), digest.data(), &length, EVP_sha256(), nullptr);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  return Hex(Sha256(token));
 }
 
 }  // namespace pelko::site

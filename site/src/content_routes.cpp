@@ -70,29 +70,6 @@ void Authors(SiteContext& site, httplib::Response& res) {
   AnswerJson(res, 200, out);
 }
 
-std::string EscapeHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // The post's own HTML is the site's content and goes out as stored; only the texts around
 // it are escaped.
 void PostPage(SiteContext& site, const std::string& category, const std::string& slug,

@@ -18,6 +18,30 @@ void AnswerText(httplib::Response& res, int status, const std::string& text) {
   res.set_content(text, "text/plain; charset=UTF-8");
 }
 
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 httplib::Server::HandlerResponse AnswerLibraryError(const httplib::Request&,
                                                     httplib::Response& res) {
   if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;

@@ -13,6 +13,8 @@
 #include <boost/json.hpp>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "json_records.h"
 #include "outcome.h"
@@ -29,6 +31,10 @@ inline constexpr std::size_t kMaxUploadBody = 8 * 1024 * 1024;
 void AnswerJson(httplib::Response& res, int status, const boost::json::value& body);
 void AnswerError(httplib::Response& res, const SiteError& error);
 void AnswerText(httplib::Response& res, int status, const std::string& text);
+
+// `text` made safe inside the text of an HTML page and its double-quoted attributes: & < > "
+// written as character references.
+[[nodiscard]] std::string EscapeHtml(std::string_view text);
 
 // Fills an error answer for statuses that httplib produced itself (no route, body too
 // large); leaves answers the routes wrote alone.

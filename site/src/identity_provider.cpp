@@ -3,7 +3,6 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
-#include <openssl/sha.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -52,9 +51,7 @@ void AnswerOAuthError(httplib::Response& res, int status, const std::string& err
 }
 
 std::string S256(const std::string& verifier) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-  return Base64Url(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+  return Base64Url(Sha256(verifier));
 }
 
 std::string BigNumberText(EVP_PKEY* key, const char* name) {

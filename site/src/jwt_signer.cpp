@@ -127,10 +127,22 @@ std::optional<VerifiedToken> JwtSigner::Verify(std::string_view token) const {
 }
 
 std::string RandomHex(std::size_t bytes) {
-  std::vector<unsigned char> raw(bytes);
+  std::string raw(bytes, '\0');
   randombytes_buf(raw.data(), raw.size());
-  std::vector<char> hex(bytes * 2 + 1);
-  sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
+  return Hex(raw);
+}
+
+std::string Sha256(std::string_view bytes) {
+  std::string digest(crypto_hash_sha256_BYTES, '\0');
+  crypto_hash_sha256(reinterpret_cast<unsigned char*>(digest.data()),
+                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return digest;
+}
+
+std::string Hex(std::string_view bytes) {
+  std::vector<char> hex(bytes.size() * 2 + 1);
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                 bytes.size());
   return std::string(hex.data());
 }
 

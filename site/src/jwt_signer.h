@@ -46,6 +46,11 @@ class JwtSigner {
 // `bytes` random bytes as lower-case hexadecimal (twice as many characters).
 [[nodiscard]] std::string RandomHex(std::size_t bytes);
 
+// The SHA-256 digest of `bytes`: 32 raw bytes.
+[[nodiscard]] std::string Sha256(std::string_view bytes);
+// `bytes` as lower-case hexadecimal.
+[[nodiscard]] std::string Hex(std::string_view bytes);
+
 // Base64 with the URL-safe alphabet and no padding, as JSON Web Tokens write their parts.
 [[nodiscard]] std::string Base64Url(std::string_view bytes);
 [[nodiscard]] std::optional<std::string> FromBase64Url(std::string_view text);

@@ -80,7 +80,8 @@ Result<OAuthClientSettings> ReadOAuthClientSettings(const OAuthClientKeys& keys,
   return client;
 }
 
-double BrowserSignInTimeout() {
+double BrowserSignInTimeout(double own) {
+  if (own > 0) return own;
   return Settings::Current().GetDouble("auth.redirect_timeout_seconds", 300.0);
 }
 

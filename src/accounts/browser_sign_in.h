@@ -77,8 +77,8 @@ struct BrowserSignIn {
 Task<BrowserSignIn> SignInThroughBrowser(OAuthClientSettings client, OAuthSecrets secrets,
                                          double timeoutSeconds);
 
-// The seconds a sign-in waits for the browser (setting auth.redirect_timeout_seconds,
-// default 300).
-[[nodiscard]] double BrowserSignInTimeout();
+// The seconds a sign-in waits for the browser: `own` (a manager's own field) when above 0,
+// else the setting auth.redirect_timeout_seconds (default 300).
+[[nodiscard]] double BrowserSignInTimeout(double own = 0);
 
 }  // namespace pelko

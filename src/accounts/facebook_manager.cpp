@@ -93,8 +93,7 @@ Routine FacebookManager::SignInProcess() {
     Report(AuthResult::Fail);
     co_return;
   }
-  const double timeout =
-      redirectTimeoutSeconds > 0 ? redirectTimeoutSeconds : BrowserSignInTimeout();
+  const double timeout = BrowserSignInTimeout(redirectTimeoutSeconds);
   Task<BrowserSignIn> flow = SignInThroughBrowser(*client, OAuthSecrets::Draw(), timeout);
   BrowserSignIn signedIn = co_await flow;
   if (signedIn.end != BrowserSignInEnd::Signed) {

@@ -5,7 +5,6 @@
 #include "platform/engine/log.h"
 #include "platform/store/settings.h"
 #include "services/service_manager.h"
-#include "shell/debug_log_manager.h"
 
 namespace pelko {
 
@@ -31,11 +30,7 @@ void GoogleSignInManager::Awake() {
 }
 
 void GoogleSignInManager::Setup() {
-  if (DebugLogManager::Instance.Get()) {
-    LogToConsole("GoogleAccountLoginSetup Activated");
-  } else {
-    Log::Warning("You Need the DebugLogManager In the Scene :'(");
-  }
+  SocialLine("GoogleAccountLoginSetup Activated");
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) {
     Log::Error("Need AccountManager in the Scene");
@@ -74,8 +69,7 @@ Routine GoogleSignInManager::SignInProcess() {
     co_return;
   }
   const OAuthSecrets secrets = OAuthSecrets::Draw();
-  const double timeout =
-      redirectTimeoutSeconds > 0 ? redirectTimeoutSeconds : BrowserSignInTimeout();
+  const double timeout = BrowserSignInTimeout(redirectTimeoutSeconds);
   Task<BrowserSignIn> flow = SignInThroughBrowser(*client, secrets, timeout);
   BrowserSignIn signedIn = co_await flow;
   if (signedIn.end == BrowserSignInEnd::Cancelled) {

@@ -25,7 +25,6 @@
 namespace pelko {
 
 void RegisterAllComponents() {
-  RegisterComponent<AppManager>("AppManager");
   RegisterComponent<DialogShowcase>("DialogShowcase");
   RegisterComponent<AlbumSampleSeeder>("AlbumSampleSeeder");
   RegisterComponent<AppManager>("AppManager");

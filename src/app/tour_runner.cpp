@@ -249,6 +249,17 @@ int TourRunner::FramesFor(double seconds) const {
   return static_cast<int>(std::ceil(seconds / Engine::kDefaultStep - 1e-6));
 }
 
+bool TourRunner::FramesUntil(double seconds, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(seconds));
+  for (int frame = FramesFor(seconds);; --frame) {
+    if (done()) return true;
+    if (frame <= 0 && std::chrono::steady_clock::now() >= deadline) return false;
+    Frame();
+  }
+}
+
 Result<Vec2> TourRunner::CentreOf(std::string_view path) {
   GameObject* object = FindByPath(engine_, path);
   if (!object) return Fail("no object \"" + std::string(path) + "\"");
@@ -503,35 +514,26 @@ Status TourRunner::TypeMailCode(std::string_view path) {
     if (!at) return at.failure();
     ClickAt(*at);
   }
-  // The mail travels in real time while the tour's clock may run far faster: the wait
-  // lasts 10 s on both clocks.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  Result<std::string> code = NewestMailedCode(folder);
-  for (int frame = FramesFor(10.0);
-       !code && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
-    Frame();
+  // The mail travels in real time: the wait lasts 10 s on both clocks.
+  Result<std::string> code = Fail("no mail yet");
+  (void)FramesUntil(10.0, [&] {
     code = NewestMailedCode(folder);
-  }
+    return static_cast<bool>(code);
+  });
   if (!code) return code.failure();
   InputFeed::AddText(*code);
   Frame();
   return Ok();
 }
 
-// A video opens on a worker thread in real time while the tour's clock may run far faster:
-// the wait lasts its seconds on both clocks.
+// A video opens on a worker thread in real time: the wait lasts its seconds on both clocks.
 Status TourRunner::WaitUntilVideo(const TourStep& step) {
   GameObject* object = FindByPath(engine_, step.target);
   if (!object) return Fail("no object \"" + step.target + "\"");
   VideoPlayer* player = object->GetComponent<VideoPlayer>();
   if (!player) return Fail("\"" + step.target + "\" has no video player");
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(step.seconds));
-  for (int frame = FramesFor(step.seconds);; --frame) {
-    if (player->isPlaying() && player->time() > 0) return Ok();
-    if (frame <= 0 && std::chrono::steady_clock::now() >= deadline) break;
-    Frame();
+  if (FramesUntil(step.seconds, [player] { return player->isPlaying() && player->time() > 0; })) {
+    return Ok();
   }
   return Fail("the video of \"" + step.target + "\" did not play within " +
               std::to_string(step.seconds) + " s");
@@ -560,13 +562,12 @@ Result<HttpResponse> TourRunner::FetchWhileRunning(HttpRequest request) {
   HttpClient client;
   std::optional<HttpResponse> answer;
   (void)client.Start(std::move(request), [&answer](const HttpResponse& got) { answer = got; });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int frame = FramesFor(30.0);
-       !answer && (frame > 0 || std::chrono::steady_clock::now() < deadline); --frame) {
+  (void)FramesUntil(30.0, [&] {
+    if (answer) return true;
     client.Wait(std::chrono::milliseconds(1));
     client.Poll();
-    Frame();
-  }
+    return false;
+  });
   if (!answer) return Fail("did not answer within 30 s");
   return *std::move(answer);
 }

@@ -59,6 +59,10 @@ class TourRunner {
   void Frame();
   void Frames(int count);
   [[nodiscard]] int FramesFor(double seconds) const;
+  // Frames until `done` holds, for `seconds` on the tour's clock and on the wall clock both:
+  // a mail, a video's worker or a web page moves in real time while the tour's clock may run
+  // far faster. False when both have passed without it.
+  [[nodiscard]] bool FramesUntil(double seconds, const std::function<bool()>& done);
   [[nodiscard]] Result<Vec2> CentreOf(std::string_view path);
   // `name` only goes into the message.
   [[nodiscard]] Result<Vec2> CentreOf(GameObject& object, std::string_view name) const;

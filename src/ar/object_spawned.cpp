@@ -7,15 +7,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/rotation_math.h"
 #include "platform/render3d/camera.h"
+#include "platform/widgets/graphic.h"
 
 namespace pelko {
-
-namespace {
-Color Blend(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-}  // namespace
 
 void ObjectSpawned::Awake() {
   if (!thisCollider2D) thisCollider2D = gameObject().GetComponent<BoxCollider2D>();
@@ -87,7 +81,7 @@ Routine ObjectSpawned::HitEffect() {
       float elapsed = 0;
       while (elapsed < 1.25f) {
         if (!alive || i >= renderer->materials.size()) break;
-        renderer->materials[i].color = Blend(hitColor, normalColor, std::min(elapsed, 1.0f));
+        renderer->materials[i].color = Lerp(hitColor, normalColor, std::min(elapsed, 1.0f));
         co_await NextFrame();
         elapsed += Time::deltaTime();
       }
