@@ -21,10 +21,12 @@
 #include "platform/store/crash_leftovers.h"
 #include "platform/store/offline_cache.h"
 #include "platform/store/platform_info.h"
+#include "platform/store/preferences.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/tracker_backend.h"
 #include "platform/video/video_components.h"
 #include "platform/web/web_view.h"
+#include "ui/reading_style.h"
 
 namespace pelko {
 
@@ -146,6 +148,7 @@ int RunApp(const AppOptions& options) {
                            0, Settings::Current().GetInt("offline.cache_megabytes", 100))) *
                            kMegabyte);
   RegisterAllComponents();
+  ReadingStyle::Load(Preferences::Shared());
   RegisterImageAssetLoaders(PlatformInfo::Current().folders.resources);
   RegisterVideoAssetLoader(PlatformInfo::Current().folders.resources);
   InputFeed::Reset();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 #include "accounts/parental_protection_manager.h"
@@ -13,12 +15,17 @@
 #include "platform/native/url_opener.h"
 #include "platform/net/http_client.h"
 #include "platform/render3d/camera.h"
+#include "platform/screen/text_contrast.h"
 #include "platform/store/path_guard.h"
 #include "platform/store/settings.h"
 #include "platform/tracker/simulated_tracker.h"
 #include "platform/video/video_player.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/theme.h"
+#include "platform/widgets/ui_canvas.h"
+#include "platform/widgets/ui_raycaster.h"
+#include "platform/widgets/ui_system.h"
 #include "services/wordpress_site.h"
 
 namespace pelko {
@@ -57,6 +64,15 @@ constexpr std::pair<std::string_view, KeyCode> kKeys[] = {
     {"V", KeyCode::V},
     {"X", KeyCode::X},
 };
+
+std::string HexOf(Color color) {
+  const auto byte = [](float c) {
+    return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+  };
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", byte(color.r), byte(color.g), byte(color.b));
+  return hex;
+}
 
 GameObject* FindByPath(Engine& engine, std::string_view path) {
   for (Scene* scene : engine.LoadedScenes()) {
@@ -187,6 +203,8 @@ Status TourRunner::RunStep(const TourStep& step) {
       return Ok();
     case TourAction::Capture:
       return Capture(step.target);
+    case TourAction::ExpectContrast:
+      return ExpectContrast(step.tolerance);
     // A text is there when all of it can be read; it is gone only when no part of it shows.
     case TourAction::ExpectText:
       if (TextReadable(step.target)) return Ok();
@@ -471,6 +489,55 @@ Status TourRunner::Capture(std::string_view name) {
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
   captures_.Save(std::move(shot), *file, format);
+  return Ok();
+}
+
+// Measured on the next frame's capture, so what is judged is what the reader sees.
+Status TourRunner::ExpectContrast(double least) {
+  TexturePtr shot;
+  display_.RequestCapture([&shot](TexturePtr picture) { shot = std::move(picture); });
+  Frame();
+  if (!shot) return Fail("the frame was not captured");
+  // Texts under a graphic drawn after them (a dialog's backdrop) are not there to be read
+  // until it closes; the screen draws canvases in order, each parent before its children.
+  std::unordered_map<const GameObject*, std::size_t> drawOrder;
+  if (UiSystem* system = UiSystem::Find(engine_)) {
+    for (UiCanvas* layer : system->CanvasesInDrawOrder()) {
+      WalkUiTree(layer->gameObject(), [&drawOrder](GameObject& object) {
+        drawOrder.emplace(&object, drawOrder.size());
+        return true;
+      });
+    }
+  }
+  const auto orderOf = [&drawOrder](const GameObject& object) {
+    const auto found = drawOrder.find(&object);
+    return found == drawOrder.end() ? std::size_t{0} : found->second;
+  };
+  std::vector<VisibleText> uncovered;
+  const auto height = static_cast<float>(display_.canvas().height());
+  for (const VisibleText& shown : display_.VisibleTextsNow()) {
+    const GameObject* object = shown.object.Get();
+    if (!object) continue;
+    const Vec2 centre{shown.rect.x + shown.rect.width / 2,
+                      height - (shown.rect.y + shown.rect.height / 2)};
+    const std::vector<Graphic*> hits = UiRaycaster::RaycastAll(centre);
+    const bool covered = !hits.empty() && ThemedColor(*hits.front()).a > 0.05f &&
+                         orderOf(hits.front()->gameObject()) > orderOf(*object);
+    if (!covered) uncovered.push_back(shown);
+  }
+  std::string faint;
+  int checked = 0;
+  for (const TextContrast& each : MeasureTextContrast(*shot, uncovered)) {
+    if (CollapseWhiteSpace(each.text).empty()) continue;
+    ++checked;
+    if (each.ratio >= least) continue;
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "%.2f", each.ratio);
+    faint += (faint.empty() ? "" : ", ") + std::string("\"") + CollapseWhiteSpace(each.text) +
+             "\" " + ratio + ":1 (" + HexOf(each.textColor) + " on " + HexOf(each.background) + ")";
+  }
+  if (checked == 0) return Fail("no text on screen to judge");
+  if (!faint.empty()) return Fail("texts below " + std::to_string(least) + ":1: " + faint);
   return Ok();
 }
 

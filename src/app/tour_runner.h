@@ -94,6 +94,7 @@ class TourRunner {
   // Sends `request` with its own client while the frames go on; fails after 30 s.
   [[nodiscard]] Result<HttpResponse> FetchWhileRunning(HttpRequest request);
   [[nodiscard]] Status Capture(std::string_view name);
+  [[nodiscard]] Status ExpectContrast(double least);
   [[nodiscard]] Status Call(const TourStep& step);
 
   Engine& engine_;

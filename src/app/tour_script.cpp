@@ -196,6 +196,13 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
              needString(3)) {
     step.action = TourAction::ExpectNoText;
     step.target = t[3].text;
+  } else if (verb == "expect" && n == 3 && IsWord(t[1], "contrast")) {
+    const auto least = Number(t[2]);
+    if (!least || *least < 1 || *least > 21) {
+      return Fail("expect contrast takes the least ratio (a number from 1 to 21)");
+    }
+    step.action = TourAction::ExpectContrast;
+    step.tolerance = static_cast<float>(*least);
   } else if (verb == "call" && (n == 3 || n == 4) && needString(1) && !t[2].quoted) {
     const auto dot = t[2].text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == t[2].text.size()) {

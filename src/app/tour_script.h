@@ -17,6 +17,7 @@
 //   capture "start.png"              # into the output folder (.png, .jpg)
 //   expect text "¿Listo?"            # a visible label contains it
 //   expect no text "Error"
+//   expect contrast 4.5              # every text on the next frame against what is behind it
 //   wait until text "Hecho" 10       # polls each frame, up to 10 s
 //   wait until no text "Cargando" 10 # the same until it has gone
 //   wait until video "Player" 10     # until that object's video plays its pictures
@@ -75,6 +76,7 @@ enum class TourAction {
   Touch,           // points: one finger (or two at once) tapping those screen points
   BrowseOpened,    // follows the newest address the app opened, as a browser would
   WaitUntilVideo,  // target: the object whose VideoPlayer must be playing; seconds
+  ExpectContrast,  // tolerance: the least contrast ratio every text on screen must reach
   SitePost,        // target: the path after site.base_url; body: the JSON sent
 };
 
@@ -91,7 +93,7 @@ struct TourStep {
   double seconds = 0;        // Wait, WaitUntilText
   int frames = 0;            // Frames
   Vec3 vector;               // Gyro, ExpectEuler, ExpectScale
-  float tolerance = 0;       // ExpectEuler, ExpectScale
+  float tolerance = 0;       // ExpectEuler, ExpectScale; ExpectContrast: the least ratio
   std::string body;          // SitePost
 };
 

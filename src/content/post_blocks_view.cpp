@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/theme.h"
 #include "ui/height_from_aspect.h"
 #include "ui/label_links.h"
 
@@ -22,7 +23,27 @@ std::string Hex(float channel) {
 }  // namespace
 
 std::string PostBlocksView::LinkColorMarkup() const {
-  return "#" + Hex(linkColor.r) + Hex(linkColor.g) + Hex(linkColor.b);
+  const Color shown = Theme::Current().Shown(linkColor, Ink::Text);
+  return "#" + Hex(shown.r) + Hex(shown.g) + Hex(shown.b);
+}
+
+// The links' colour is written into the texts' markup: a change of look rewrites it.
+void PostBlocksView::LateUpdate() {
+  const std::string color = LinkColorMarkup();
+  if (color == shownLinkColor_) return;
+  const std::string before = "<u><color=" + shownLinkColor_ + ">";
+  const std::string after = "<u><color=" + color + ">";
+  for (const Ref<GameObject>& copy : shown_) {
+    Label* label = copy ? copy->GetComponent<Label>() : nullptr;
+    if (label == nullptr || !label->gameObject().GetComponent<LabelLinks>()) continue;
+    std::string text = label->GetText();
+    for (std::size_t at = text.find(before); at != std::string::npos;
+         at = text.find(before, at + after.size())) {
+      text.replace(at, before.size(), after);
+    }
+    label->SetText(std::move(text));
+  }
+  shownLinkColor_ = color;
 }
 
 void PostBlocksView::Clear() {
@@ -39,7 +60,7 @@ bool PostBlocksView::Show(const std::string& cleaned,
                           std::function<std::string(const std::string&)> linkAddress) {
   Clear();
   PostBlockStyle style;
-  style.linkColor = LinkColorMarkup();
+  style.linkColor = shownLinkColor_ = LinkColorMarkup();
   style.linkAddress = std::move(linkAddress);
   std::optional<std::vector<PostBlock>> read = ReadPostBlocks(cleaned, style);
   if (!read) return false;

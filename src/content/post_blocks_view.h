@@ -1,7 +1,8 @@
 #pragma once
 // Shows a post's cleaned text as a reader expects it (post_blocks.h): the text between
 // pictures in one rich-text label each (headings larger and bold, one blank line between
-// paragraphs, lists as lists, links underlined in `linkColor` and tappable), and each
+// paragraphs, lists as lists, links underlined in `linkColor` as the reader's look shows it
+// (dark or light, followed when it changes) and tappable), and each
 // picture downloaded into a copy of the figure template, its height kept in proportion to
 // its width, with its caption under it. The object is expected to lay its children out in
 // a column (a VerticalLayoutGroup); the copies go after the templates, which stay hidden.
@@ -53,6 +54,9 @@ class PostBlocksView : public Behaviour {
 
   BOOST_DESCRIBE_CLASS(PostBlocksView, (), (textTemplate, figureTemplate, linkColor, Clear), (), ())
 
+ protected:
+  void LateUpdate() override;
+
  private:
   void AddText(const std::string& richText);
   void AddFigure(const PostBlock& image);
@@ -60,6 +64,7 @@ class PostBlocksView : public Behaviour {
   std::vector<PostBlock> blocks_;
   std::vector<Ref<GameObject>> shown_;
   std::vector<std::unique_ptr<ThumbnailDownload>> downloads_;
+  std::string shownLinkColor_;  // as written into the texts shown
 };
 
 }  // namespace pelko

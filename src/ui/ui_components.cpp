@@ -7,9 +7,11 @@
 #include "ui/animator_button_switch.h"
 #include "ui/auto_text_writer.h"
 #include "ui/callback_events.h"
+#include "ui/grow_with_text_size.h"
 #include "ui/height_from_aspect.h"
 #include "ui/label_links.h"
 #include "ui/label_speaker.h"
+#include "ui/reading_style.h"
 #include "ui/swipe_event_detection.h"
 #include "ui/text_button_state.h"
 #include "ui/toggle_rating.h"
@@ -30,6 +32,8 @@ void RegisterUiComponents() {
   RegisterComponent<LabelSpeaker>("LabelSpeaker");
   RegisterComponent<LabelLinks>("LabelLinks");
   RegisterComponent<HeightFromAspect>("HeightFromAspect");
+  RegisterComponent<ReadingSettingToggle>("ReadingSettingToggle");
+  RegisterComponent<GrowWithTextSize>("GrowWithTextSize");
 }
 
 }  // namespace pelko

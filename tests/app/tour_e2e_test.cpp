@@ -80,6 +80,43 @@ TEST(WidgetTour, FailingStepEndsTheRunNamingTheStepAndTheScreen) {
   EXPECT_FALSE(fs::exists(temp.path() / "never.png"));
 }
 
+// A tour's contrast check reads the drawn frame: a faint text fails with its ratio, a text
+// that stands out passes, and a text a dialog's backdrop covers is not judged.
+TEST(WidgetTour, ContrastStepNamesTheFaintTextsAndLeavesCoveredOnesOut) {
+  TempFolder temp;
+  const auto text = [](const char* name, const char* words, const char* colour, int y) {
+    return std::string(R"({"name": ")") + name +
+           R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
+            "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1000, 100],
+            "anchoredPosition": [40, )" +
+           std::to_string(y) + R"(]}}, {"type": "Label", "fields": {"text": ")" + words +
+           R"(", "fontSize": 60, "color": )" + colour + R"(, "raycastTarget": false}}]})";
+  };
+  const fs::path scene = temp.path() / "contrast.json";
+  std::ofstream(scene) << R"({"objects": [{"name": "Canvas", "components": [
+      {"type": "RectTransform"}, {"type": "UiCanvas"}], "children": [
+      {"name": "Page", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [1, 1], "sizeDelta": [0, 0]}}, {"type": "Image", "fields": {"color": [1, 1, 1, 1]}}]},
+      )" + text("Ink", "Tinta negra", "[0, 0, 0, 1]", 1600) +
+                              ",\n" + text("Faint", "Gris claro", "[0.7, 0.7, 0.7, 1]", 1400) +
+                              ",\n" + text("Under", "Debajo", "[0, 0, 0, 1]", 400) + R"(,
+      {"name": "Backdrop", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [1, 0.5], "sizeDelta": [0, 0]}}, {"type": "Image", "fields": {"color": [0, 0, 0, 0.7]}}],
+       "children": [)" + text("Over", "Encima", "[1, 1, 1, 1]", 700) +
+                              R"(]}]}]})";
+  const fs::path tour = temp.path() / "contrast.tour";
+  std::ofstream(tour) << "expect contrast 4.5\n";
+  const PelkoRun run = RunPelko({"--headless", "--scene", scene.string(), "--tour", tour.string(),
+                                 "--out", temp.path().string()});
+  const std::string& log = run.output;
+  EXPECT_EQ(run.exitCode, 1) << log;
+  const std::string failure = log.substr(0, log.find("on screen:"));
+  EXPECT_NE(failure.find("\"Gris claro\" 2."), std::string::npos) << log;  // about 2.2:1
+  EXPECT_EQ(failure.find("Tinta negra"), std::string::npos) << log;
+  EXPECT_EQ(failure.find("Debajo"), std::string::npos) << log;
+  EXPECT_EQ(failure.find("Encima"), std::string::npos) << log;
+}
+
 TEST(WindowHost, TourDrivesTheWindowUnderXvfbAndClosesCleanly) {
   ChildProcess xvfb(
       {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});

@@ -104,6 +104,9 @@ TEST(TourScript, FaultsNameTheFileLineAndText) {
       "touch 540",                       // one number short
       "touch 1 2 3",                     // neither one finger nor two
       "touch 1 2 3 4 5 6",               // three fingers
+      "expect contrast 0.5",             // below 1:1, which every pair reaches
+      "expect contrast 22",              // above black on white
+      "expect contrast high",            // not a number
       "site post \"/wp-json/x\"",        // no body
       "site post \"wp-json/x\" \"{}\"",  // not a path on the site
       "site get \"/wp-json/x\" \"{}\"",  // only posts
@@ -127,6 +130,15 @@ TEST(TourScript, GateStepsNameThePromptToReadAndWhetherToPickInItsOrder) {
   EXPECT_EQ((*steps)[0].target, "Canvas/Gate/Prompt");
   EXPECT_EQ((*steps)[1].action, TourAction::GateWrong);
   EXPECT_EQ((*steps)[1].target, "Canvas/Gate/Prompt");
+}
+
+TEST(TourScript, ContrastStepReadsTheLeastRatio) {
+  const auto steps = ParseTour("expect contrast 4.5\nexpect contrast 7\n", "t.tour");
+  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_EQ(steps->size(), 2u);
+  EXPECT_EQ((*steps)[0].action, TourAction::ExpectContrast);
+  EXPECT_FLOAT_EQ((*steps)[0].tolerance, 4.5f);
+  EXPECT_FLOAT_EQ((*steps)[1].tolerance, 7);
 }
 
 TEST(TourScript, SitePostNamesThePathAndTheJsonItSends) {

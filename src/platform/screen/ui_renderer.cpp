@@ -19,6 +19,7 @@
 #include "platform/widgets/mask.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/screen_size.h"
+#include "platform/widgets/theme.h"
 #include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_raycaster.h"
 #include "platform/widgets/ui_system.h"
@@ -211,7 +212,8 @@ enum class Part : std::uint8_t {
   Mask,
   RectMask2D,
   InputField,
-  Dropdown
+  Dropdown,
+  ThemeScope
 };
 
 Part PartOf(const Component& component) {
@@ -222,6 +224,7 @@ Part PartOf(const Component& component) {
                     : dynamic_cast<const RawImage*>(&component)    ? Part::RawImage
                     : dynamic_cast<const Label*>(&component)       ? Part::Label
                     : dynamic_cast<const CanvasGroup*>(&component) ? Part::CanvasGroup
+                    : dynamic_cast<const ThemeScope*>(&component)  ? Part::ThemeScope
                     : dynamic_cast<const Mask*>(&component)        ? Part::Mask
                     : dynamic_cast<const RectMask2D*>(&component)  ? Part::RectMask2D
                     : dynamic_cast<const InputField*>(&component)  ? Part::InputField
@@ -242,6 +245,7 @@ struct Parts {
   const RectMask2D* rectMask = nullptr;
   const InputField* field = nullptr;
   const Dropdown* dropdown = nullptr;
+  const ThemeScope* scope = nullptr;
 };
 
 Parts Classify(const GameObject& object) {
@@ -275,6 +279,9 @@ Parts Classify(const GameObject& object) {
         break;
       case Part::Dropdown:
         if (!parts.dropdown) parts.dropdown = static_cast<const Dropdown*>(&component);
+        break;
+      case Part::ThemeScope:
+        if (!parts.scope) parts.scope = static_cast<const ThemeScope*>(&component);
         break;
       case Part::Other:
         break;
@@ -319,7 +326,12 @@ void UiRenderer::Draw(Engine& engine) {
       const std::size_t clips = PushAncestorClips(layer->gameObject());
       // The groups above a layer, folded once; the walk folds the rest.
       const GameObject* above = layer->gameObject().parent();
-      groupsAlpha_.assign(1, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f);
+      Level outer;
+      if (above) {
+        outer = {CanvasGroup::EffectiveAlpha(*above), ThemeScope::ColorsReach(*above),
+                 ThemeScope::TextScaleAt(*above)};
+      }
+      levels_.assign(1, outer);
       WalkUiTree(
           layer->gameObject(), [this](GameObject& object) { return Enter(object); },
           [this](GameObject& object) { Exit(object); });
@@ -347,14 +359,20 @@ std::size_t UiRenderer::PushAncestorClips(const GameObject& layer) {
 }
 
 bool UiRenderer::Enter(GameObject& object) {
-  const float outerAlpha = groupsAlpha_.back();
+  const Level outer = levels_.back();
   auto* rect = AsRectTransform(object.transform());
   if (!rect) {
-    groupsAlpha_.push_back(outerAlpha);
+    levels_.push_back(outer);
     return true;
   }
   const Parts parts = Classify(object);
-  const float alpha = parts.groupsAlpha * (parts.ignoresParentGroups ? 1 : outerAlpha);
+  Level level = outer;
+  level.groupsAlpha = parts.groupsAlpha * (parts.ignoresParentGroups ? 1 : outer.groupsAlpha);
+  const float alpha = level.groupsAlpha;
+  if (parts.scope && parts.scope->enabled()) {
+    level.themed = parts.scope->colors;
+    level.textScale = parts.scope->textSize ? Theme::Current().textScale() : 1;
+  }
   // A group faded out hides everything under it; nothing there can show.
   if (parts.hasGroup && alpha <= 0) return false;
   const auto screenHeight = static_cast<float>(canvas_.height());
@@ -363,15 +381,16 @@ bool UiRenderer::Enter(GameObject& object) {
   const bool hideOwnGraphic = masks && !parts.mask->showMaskGraphic;
   for (const auto& [part, graphic] : parts.graphics) {
     if (hideOwnGraphic || !graphic->isActiveAndEnabled()) continue;
-    const Color color = graphic->ColorUnder(alpha);
+    const Color color = ThemedColorUnder(*graphic, alpha, level.themed);
+    const float textScale = placement.scale * level.textScale;
     if (part == Part::Image) {
       DrawImage(static_cast<const Image&>(*graphic), placement.quad, placement.scale, color);
     } else if (part == Part::RawImage) {
       DrawRawImage(static_cast<const RawImage&>(*graphic), placement.quad, color);
     } else if (placement.quad.rotation == 0) {
-      DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, placement.scale, color);
+      DrawLabel(static_cast<const Label&>(*graphic), placement.bounds, textScale, color);
     } else {
-      DrawTurnedLabel(static_cast<const Label&>(*graphic), placement.quad, placement.scale, color);
+      DrawTurnedLabel(static_cast<const Label&>(*graphic), placement.quad, textScale, color);
     }
   }
   if (parts.field && parts.field->isActiveAndEnabled()) DrawCaret(*parts.field);
@@ -380,7 +399,7 @@ bool UiRenderer::Enter(GameObject& object) {
     if (const GameObject* list = dropdown->list()) openLists_.push_back(list);
     const Label* caption = dropdown->captionText.Get();
     DrawDropdownArrow(placement.bounds, placement.scale,
-                      caption ? caption->EffectiveColor() : Color{0.2f, 0.2f, 0.2f, 1});
+                      caption ? ThemedColor(*caption) : Color{0.2f, 0.2f, 0.2f, 1});
   }
   if (masks || (parts.rectMask && parts.rectMask->isActiveAndEnabled())) {
     canvas_.PushClip(placement.bounds);
@@ -392,7 +411,7 @@ bool UiRenderer::Enter(GameObject& object) {
       return false;
     }
   }
-  groupsAlpha_.push_back(alpha);
+  levels_.push_back(level);
   return true;
 }
 
@@ -418,7 +437,7 @@ void UiRenderer::Exit(GameObject& object) {
     canvas_.PopClip();
     clippers_.pop_back();
   }
-  if (groupsAlpha_.size() > 1) groupsAlpha_.pop_back();
+  if (levels_.size() > 1) levels_.pop_back();
 }
 
 void UiRenderer::DrawImage(const Image& image, const Quad& quad, float scale, Color color) {
@@ -495,7 +514,7 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, placed, open), LinkRegions(placed)});
+                           ReadableStretches(layout, placed, open), color, LinkRegions(placed)});
 }
 
 std::vector<LinkRegion> UiRenderer::LinkRegionsOf(const Label& label) {
@@ -506,8 +525,10 @@ std::vector<LinkRegion> UiRenderer::LinkRegionsOf(const Label& label) {
   if (placement.quad.rotation != 0) return {};
   const Rect& box = placement.bounds;
   TextLayouter& layouter = TextLayouter::Shared();
-  TextSettings settings = SettingsOf(label, box, placement.scale, label.color);
-  if (label.resizeTextForBestFit) ShrinkToFit(label, box, placement.scale, layouter, settings);
+  // At the reader's text size where the look sets it, as Draw lays the label out.
+  const float scale = placement.scale * ThemeScope::TextScaleAt(label.gameObject());
+  TextSettings settings = SettingsOf(label, box, scale, label.color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, layouter, settings);
   if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
   const TextLayout& layout = layouter.Layout(label.text, settings);
   std::vector<LinkRegion> links = LinkRegions(Place(layout, box, settings));
@@ -542,11 +563,8 @@ void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float sca
     shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
   const Rect visible = Intersect(open, shown);
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
-                           ShownText(label),
-                           visible,
-                           ReadableStretches(layout, turned, open),
-                           {}});
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
+                           ReadableStretches(layout, turned, open), color, {}});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
@@ -562,9 +580,10 @@ void UiRenderer::DrawCaret(const InputField& field) {
   if (!rect) return;
   const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
   const Rect& box = placement.bounds;
-  Color color = label->EffectiveColor();
+  Color color = ThemedColor(*label);
   if (color.a <= 0) return;
-  TextSettings settings = SettingsOf(*label, box, placement.scale, color);
+  TextSettings settings = SettingsOf(
+      *label, box, placement.scale * ThemeScope::TextScaleAt(label->gameObject()), color);
   settings.rich = false;
   const std::string shown = field.displayText();
   const std::string before =
@@ -590,7 +609,9 @@ void UiRenderer::DrawSelection(const InputField& field, const Label& label) {
   auto* rect = label.rectTransform();
   if (!rect) return;
   const Placement placement = PlacementOf(*rect, static_cast<float>(canvas_.height()));
-  TextSettings settings = SettingsOf(label, placement.bounds, placement.scale, kSelectedText);
+  TextSettings settings =
+      SettingsOf(label, placement.bounds,
+                 placement.scale * ThemeScope::TextScaleAt(label.gameObject()), kSelectedText);
   settings.rich = false;
   TextLayouter& layouter = text_.layouter();
   const TextLayout whole = layouter.Layout(field.displayText(), settings);

@@ -51,6 +51,7 @@ struct VisibleText {
   // (not dropped by truncation, not cut by a mask or the screen's edge), white space runs
   // collapsed to one space. Lines cut out of view end a stretch.
   std::vector<std::string> readable;
+  Color color;  // the text's colour as drawn (the reader's look and the groups' alpha applied)
   // Its rich-text links as drawn, framebuffer pixels from the top-left corner.
   std::vector<LinkRegion> links;
 };
@@ -100,8 +101,14 @@ class UiRenderer {
   TextRenderer text_;
   std::vector<VisibleText> visibleTexts_;
   std::vector<const GameObject*> clippers_;
-  // The canvas groups' alpha folded down to each object entered, outermost first.
-  std::vector<float> groupsAlpha_{1.0f};
+  // What reaches each object entered from above, outermost first: the canvas groups' alpha
+  // folded down, and the reader's look of the nearest theme scope.
+  struct Level {
+    float groupsAlpha = 1;
+    bool themed = false;
+    float textScale = 1;
+  };
+  std::vector<Level> levels_{Level{}};
   // The lists of open drop-downs met so far this frame, outlined once drawn.
   std::vector<const GameObject*> openLists_;
   // Long labels' texts and what they show, newest last.

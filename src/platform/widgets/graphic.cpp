@@ -15,7 +15,11 @@ Color Graphic::EffectiveColor() const {
 }
 
 Color Graphic::ColorUnder(float groupsAlpha) const {
-  Color c = color * tint;
+  return ColorUnder(groupsAlpha, color);
+}
+
+Color Graphic::ColorUnder(float groupsAlpha, Color written) const {
+  Color c = written * tint;
   c.a *= alphaMultiplier * groupsAlpha;
   return c;
 }

@@ -36,6 +36,8 @@ class Graphic : public Behaviour, public ILayoutElement {
   // The same, given the alpha of the enclosing canvas groups (a renderer walking down the
   // tree folds them as it goes).
   [[nodiscard]] Color ColorUnder(float groupsAlpha) const;
+  // The same with `written` in place of `color` (the reader's look replaces it).
+  [[nodiscard]] Color ColorUnder(float groupsAlpha, Color written) const;
 
   BOOST_DESCRIBE_CLASS(Graphic, (), (color, raycastTarget), (), ())
 };

@@ -1,13 +1,14 @@
 #include "platform/widgets/label.h"
 
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/theme.h"
 
 namespace pelko {
 
 TextMeasureRequest Label::MeasureRequest(float wrapWidth) const {
   TextMeasureRequest request;
   request.text = text;
-  request.fontSize = static_cast<float>(fontSize);
+  request.fontSize = static_cast<float>(fontSize) * ThemeScope::TextScaleAt(gameObject());
   request.style = fontStyle;
   request.richText = richText;
   request.wrapWidth = horizontalOverflow == HorizontalOverflow::Wrap ? wrapWidth : 0;

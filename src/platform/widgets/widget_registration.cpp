@@ -13,6 +13,7 @@
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/scroll_rect.h"
 #include "platform/widgets/slider.h"
+#include "platform/widgets/theme.h"
 #include "platform/widgets/toggle.h"
 #include "platform/widgets/ui_canvas.h"
 
@@ -43,6 +44,7 @@ void RegisterWidgetComponents() {
   RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
   RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
   RegisterComponent<EventSystem>("EventSystem");
+  RegisterComponent<ThemeScope>("ThemeScope");
 }
 
 }  // namespace pelko
