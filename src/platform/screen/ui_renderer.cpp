@@ -563,8 +563,12 @@ void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float sca
     shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
   const Rect visible = Intersect(open, shown);
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, turned, open), color, {}});
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
+                           ShownText(label),
+                           visible,
+                           ReadableStretches(layout, turned, open),
+                           color,
+                           {}});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {
