@@ -117,6 +117,7 @@ void BM_Frame50TexturedModelsUnderTheUi(benchmark::State& state) {
   Panel("Header", canvas, 0, 170);
   Panel("Footer", canvas, 1790, 130);
   engine.Step(Engine::kDefaultStep);  // uploads and the context, outside the timing
+  FrameComposer::OnCurrentScreen()->renderer().levelsOfDetail = state.range(1) != 0;
   const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     for (Transform* model : models) model->Rotate({0, 1, 0});
@@ -128,10 +129,13 @@ void BM_Frame50TexturedModelsUnderTheUi(benchmark::State& state) {
   state.counters["triangles"] =
       static_cast<double>(FrameComposer::OnCurrentScreen()->renderer().lastFrame().triangles);
 }
-// Argument: how many models; 0 gives the cost of the frame itself (clear, read-back, UI).
+// Arguments: how many models (0 gives the cost of the frame itself: clear, read-back, UI),
+// and whether models showing small are drawn at a coarser level of detail, as the app does.
 BENCHMARK(BM_Frame50TexturedModelsUnderTheUi)
-    ->Arg(50)
-    ->Arg(0)
+    ->ArgNames({"models", "lod"})
+    ->Args({50, 1})
+    ->Args({50, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -13,6 +13,7 @@ find_package(OpenSSL REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(glm REQUIRED)
 find_package(assimp REQUIRED)
+find_package(meshoptimizer REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 

@@ -35,24 +35,21 @@ void Upload(const Mesh& mesh, GpuMesh& gpu) {
     gpu.vertices = GlBuffer::Make();
     gpu.indices = GlBuffer::Make();
   }
-  // Interleaved: position, normal, texture coordinate.
-  std::vector<float> data;
-  data.reserve(mesh.vertices.size() * 8);
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const Vec3 p = mesh.vertices[i];
-    const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 0, -1};
-    const Vec2 t = i < mesh.uv.size() ? mesh.uv[i] : Vec2{};
-    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-  }
+  GpuMeshLayout layout = LayOutForDrawing(mesh);
+  gpu.bounds = layout.bounds;
+  gpu.coarserErrors.clear();
+  for (const LodLevel& level : layout.coarser) gpu.coarserErrors.push_back(level.error);
+  gpu.coarser = std::move(layout.coarser);
+  const std::vector<float>& data = layout.vertices;
   glBindVertexArray(gpu.vertexArray.id());
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
-               mesh.triangles.data(), GL_STATIC_DRAW);
-  constexpr GLsizei kStride = 8 * sizeof(float);
+               static_cast<GLsizeiptr>(layout.indices.size() * sizeof(std::uint32_t)),
+               layout.indices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei kStride = GpuMeshLayout::kFloatsPerVertex * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
   glEnableVertexAttribArray(1);

@@ -7,17 +7,23 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/media/texture.h"
 #include "platform/render3d/gl_handles.h"
 #include "platform/render3d/mesh.h"
+#include "platform/render3d/mesh_layout.h"
 
 namespace pelko {
 
+// Laid out for drawing (mesh_layout.h): the sub-meshes keep their index ranges.
 struct GpuMesh {
   GlVertexArray vertexArray;
   GlBuffer vertices;
   GlBuffer indices;
+  Bounds bounds;  // of the mesh's vertices in its own frame
+  std::vector<LodLevel> coarser;
+  std::vector<float> coarserErrors;  // each coarser level's, for LevelOfDetail
 };
 
 class GpuCache {

@@ -1,6 +1,8 @@
 #include "platform/render3d/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -12,53 +14,15 @@
 #include "platform/render3d/gl_context.h"
 #include "platform/render3d/gl_program.h"
 #include "platform/render3d/gpu_cache.h"
+#include "platform/render3d/level_of_detail.h"
 #include "platform/render3d/light.h"
+#include "platform/render3d/lit_program.h"
 #include "platform/render3d/mesh_renderer.h"
+#include "platform/render3d/view_culling.h"
 
 namespace pelko {
 
 namespace {
-
-// Diffuse light from one direction plus ambient, worked out per vertex: on the software
-// rasteriser each instruction saved in the fragment shader counts many times over.
-constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec3 vLight;
-out vec2 vUv;
-void main() {
-  vLight = vec3(1.0);
-  if (uLit) {
-    float facing = max(dot(normalize(uNormalMatrix * aNormal), -uLightDirection), 0.0);
-    vLight = uAmbient + uLightColor * facing;
-  }
-  // Textures are stored top row first; texture coordinates start at the bottom.
-  vUv = vec2(aUv.x, 1.0 - aUv.y);
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vLight;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform bool uTextured;
-out vec4 fragment;
-void main() {
-  vec4 color = uColor;
-  if (uTextured) color *= texture(uTexture, vUv);
-  fragment = vec4(color.rgb * vLight, color.a);
-}
-)";
 
 // A picture stretched over the view: the camera background.
 constexpr const char* kBackgroundVertex = R"(#version 330 core
@@ -102,6 +66,21 @@ glm::mat4 ViewProjection(const Camera& camera, float aspect) {
       glm::radians(camera.fieldOfView), aspect, std::max(camera.nearClipPlane, 1e-4f),
       std::max(camera.farClipPlane, camera.nearClipPlane + 1e-3f));
   return glm::scale(glm::mat4(1), {1, -1, 1}) * projection * view;
+}
+
+// How big the object's box shows to the camera, for its level of detail.
+LodView LodViewOf(const Camera& camera, const glm::mat4& model, const Bounds& box, int height) {
+  const glm::mat3 linear(model);
+  const float scale =
+      std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+  const glm::vec3 centre = glm::vec3(model * glm::vec4(ToGlm(box.center()), 1));
+  const float radius = scale * glm::length(ToGlm(box.size())) / 2;
+  const Transform& eye = camera.transform();
+  const float depth = glm::dot(centre - ToGlm(eye.position()), ToGlm(eye.forward()));
+  return {.worldScale = scale,
+          .nearestDepth = depth - radius,
+          .pixelsPerUnitAtUnitDepth =
+              static_cast<float>(height) / (2 * std::tan(glm::radians(camera.fieldOfView) / 2))};
 }
 
 // The part of a picture that covers a view of another aspect, centred (v from the top).
@@ -152,7 +131,7 @@ class DrawState {
 }  // namespace
 
 struct SceneRenderer::Gl {
-  GlProgram lit;
+  std::array<LitProgram, LitVariant::kCount> lit;
   GlProgram background;
   GlVertexArray emptyVertexArray;  // the background quad needs no vertex data
   GlFramebuffer framebuffer;
@@ -161,10 +140,6 @@ struct SceneRenderer::Gl {
   int width = 0;
   int height = 0;
   GpuCache cache;
-  struct {
-    GLint model, viewProjection, normalMatrix, color, texture, textured, lit, lightDirection,
-        lightColor, ambient;
-  } u{};
   GLint backgroundUvRect = -1;
 };
 
@@ -185,18 +160,17 @@ bool SceneRenderer::HasWork() {
 Status SceneRenderer::Prepare(int width, int height) {
   if (!gl_) {
     auto gl = std::make_unique<Gl>();
-    Result<GlProgram> lit = LinkProgram(kLitVertex, kLitFragment);
-    if (!lit) return lit.failure();
+    for (const bool lit : {false, true}) {
+      for (const bool textured : {false, true}) {
+        const LitVariant variant{.lit = lit, .textured = textured};
+        Result<LitProgram> program = MakeLitProgram(variant);
+        if (!program) return program.failure();
+        gl->lit[variant.index()] = std::move(*program);
+      }
+    }
     Result<GlProgram> background = LinkProgram(kBackgroundVertex, kBackgroundFragment);
     if (!background) return background.failure();
-    gl->lit = std::move(*lit);
     gl->background = std::move(*background);
-    const GLuint p = gl->lit.id();
-    gl->u = {glGetUniformLocation(p, "uModel"),        glGetUniformLocation(p, "uViewProjection"),
-             glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
-             glGetUniformLocation(p, "uTexture"),      glGetUniformLocation(p, "uTextured"),
-             glGetUniformLocation(p, "uLit"),          glGetUniformLocation(p, "uLightDirection"),
-             glGetUniformLocation(p, "uLightColor"),   glGetUniformLocation(p, "uAmbient")};
     gl->backgroundUvRect = glGetUniformLocation(gl->background.id(), "uUvRect");
     gl->emptyVertexArray = GlVertexArray::Make();
     gl->framebuffer = GlFramebuffer::Make();
@@ -292,13 +266,22 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glUseProgram(gl.lit.id());
-    glUniformMatrix4fv(gl.u.viewProjection, 1, GL_FALSE,
-                       glm::value_ptr(ViewProjection(*camera, aspect)));
-    glUniform3fv(gl.u.lightDirection, 1, glm::value_ptr(lightDirection));
-    glUniform3fv(gl.u.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(gl.u.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(gl.u.texture, 0);
+    const glm::mat4 viewProjection = ViewProjection(*camera, aspect);
+    // Each program gets this pass's light when it is first used in it.
+    std::array<bool, LitVariant::kCount> lightSet{};
+    const LitProgram* program = nullptr;
+    const auto use = [&](LitVariant variant) {
+      const LitProgram& wanted = gl.lit[variant.index()];
+      if (program == &wanted) return;
+      program = &wanted;
+      glUseProgram(wanted.program.id());
+      if (lightSet[variant.index()]) return;
+      lightSet[variant.index()] = true;
+      glUniform3fv(wanted.lightDirection, 1, glm::value_ptr(lightDirection));
+      glUniform3fv(wanted.lightColor, 1, glm::value_ptr(lightColor));
+      glUniform3fv(wanted.ambient, 1, glm::value_ptr(ambient));
+      glUniform1i(wanted.texture, 0);
+    };
     // Blending and culling change only between draws that need them otherwise: on the
     // software rasteriser every blended or two-sided pixel costs.
     DrawState state;
@@ -307,20 +290,46 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
       if (layer < 0 || layer > 31 || !(camera->cullingMask & (1 << layer))) continue;
       const MeshPtr mesh = renderer->DrawnMesh();
       if (!mesh || mesh->triangles.empty() || renderer->materials.empty()) continue;
+      const GpuMesh& gpuMesh = gl.cache.MeshFor(mesh);
       const glm::mat4 model = WorldMatrix(renderer->transform());
-      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-      glUniformMatrix4fv(gl.u.model, 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(gl.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-      state.SetMirrored(glm::determinant(glm::mat3(model)) < 0);
-      glUniform1i(gl.u.lit, mesh->normals.empty() ? 0 : 1);
-      glBindVertexArray(gl.cache.MeshFor(mesh).vertexArray.id());
+      const glm::mat4 modelViewProjection = viewProjection * model;
+      if (OutsideView(modelViewProjection, gpuMesh.bounds)) {
+        ++stats_.culled;
+        continue;
+      }
       const std::vector<SubMesh> parts = mesh->DrawnSubMeshes();
+      std::size_t level = levelsOfDetail
+                              ? LevelOfDetail(gpuMesh.coarserErrors,
+                                              LodViewOf(*camera, model, gpuMesh.bounds, height))
+                              : 0;
+      // Sub-meshes edited without MarkChanged no longer match the levels made from them.
+      if (level > 0 && gpuMesh.coarser[level - 1].parts.size() != parts.size()) level = 0;
+      const bool lit = !mesh->normals.empty();
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+      state.SetMirrored(glm::determinant(glm::mat3(model)) < 0);
+      glBindVertexArray(gpuMesh.vertexArray.id());
+      const LitProgram* matricesSetFor = nullptr;
       for (std::size_t i = 0; i < parts.size(); ++i) {
+        const SubMesh part = level == 0 ? parts[i] : gpuMesh.coarser[level - 1].parts[i];
+        const std::uint32_t end =
+            level == 0 ? std::min<std::uint32_t>(part.firstIndex + part.indexCount,
+                                                 static_cast<std::uint32_t>(mesh->triangles.size()))
+                       : part.firstIndex + part.indexCount;
+        if (end <= part.firstIndex) continue;
         const Material& material = renderer->materials[std::min(i, renderer->materials.size() - 1)];
         const glm::vec4 color = ToVec4(material.baseColor) * ToVec4(material.color);
-        glUniform4fv(gl.u.color, 1, glm::value_ptr(color));
         const bool textured = material.mainTexture && material.mainTexture->width() > 0;
-        glUniform1i(gl.u.textured, textured ? 1 : 0);
+        use({.lit = lit, .textured = textured});
+        // The object's matrices, once for each program it is drawn with.
+        if (program != matricesSetFor) {
+          matricesSetFor = program;
+          glUniformMatrix4fv(program->modelViewProjection, 1, GL_FALSE,
+                             glm::value_ptr(modelViewProjection));
+          if (lit) {
+            glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+          }
+        }
+        glUniform4fv(program->color, 1, glm::value_ptr(color));
         state.SetBlended(color.a < 1 ||
                          (textured && material.mainTexture->format() == PixelFormat::RGBA32));
         state.SetCulled(!material.doubleSided);
@@ -328,13 +337,10 @@ bool SceneRenderer::Render(int width, int height, std::uint8_t* destination, std
           glActiveTexture(GL_TEXTURE0);
           glBindTexture(GL_TEXTURE_2D, gl.cache.TextureFor(material.mainTexture));
         }
-        const SubMesh part = parts[i];
-        const std::uint32_t end = std::min<std::uint32_t>(
-            part.firstIndex + part.indexCount, static_cast<std::uint32_t>(mesh->triangles.size()));
-        if (end <= part.firstIndex) continue;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - part.firstIndex), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(part.firstIndex * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
+        if (level > 0) ++stats_.coarserDraws;
         stats_.triangles += (end - part.firstIndex) / 3;
       }
     }

@@ -23,6 +23,8 @@ struct RenderStats {
   std::size_t cameras = 0;
   std::size_t drawCalls = 0;
   std::size_t triangles = 0;
+  std::size_t culled = 0;        // renderers wholly outside a camera's view, not drawn
+  std::size_t coarserDraws = 0;  // draws at a coarser level of detail (level_of_detail.h)
 };
 
 class SceneRenderer {
@@ -39,6 +41,9 @@ class SceneRenderer {
   // The same picture as an RGBA32 texture; null when nothing was drawn.
   [[nodiscard]] TexturePtr RenderToTexture(int width, int height);
   [[nodiscard]] const RenderStats& lastFrame() const { return stats_; }
+
+  // Off: every mesh is drawn with all its triangles, however small it shows.
+  bool levelsOfDetail = true;
 
  private:
   struct Gl;

@@ -174,5 +174,83 @@ TEST_F(SceneRendererTest, FacesTurnedAwayAreSkippedUnlessDoubleSidedAndMirroring
   EXPECT_TRUE(Near(PixelOf(*seeThrough, 32, 48), {128, 0, 128})) << PixelOf(*seeThrough, 32, 48);
 }
 
+TEST_F(SceneRendererTest, ModelsOutOfViewAreNotDrawnAndChangeNoPixel) {
+  MakeMainCamera({0.2f, 0.2f, 0.2f, 1});
+  MeshRenderer& cube = MakeShape(PrimitiveType::Cube, "Cube", {0, 0, 3}, {1, 0, 0, 1});
+  cube.materials[0].mainTexture = Quadrants();
+  TexturePtr alone = FrameShot(engine, display);
+  ASSERT_TRUE(alone);
+  // Behind the camera, far to one side, beyond the far plane: none of them shows.
+  MakeShape(PrimitiveType::Sphere, "Behind", {0, 0, -3}, {0, 1, 0, 1});
+  MakeShape(PrimitiveType::Cube, "Aside", {40, 0, 3}, {0, 1, 0, 1});
+  MakeShape(PrimitiveType::Cube, "Beyond", {0, 0, 2000}, {0, 1, 0, 1});
+  // Partly in view at the left edge: drawn.
+  MakeShape(PrimitiveType::Cube, "Edge", {-1.1f, 0, 3}, {0, 0, 1, 1});
+  TexturePtr crowded = FrameShot(engine, display);
+  ASSERT_TRUE(crowded);
+  const RenderStats& stats = FrameComposer::OnCurrentScreen()->renderer().lastFrame();
+  EXPECT_EQ(stats.culled, 3u);
+  EXPECT_EQ(stats.drawCalls, 2u);
+  EXPECT_TRUE(Near(PixelOf(*crowded, 0, 48), {0, 0, 255})) << PixelOf(*crowded, 0, 48);
+  // Away from the edge cube the picture is the lone cube's, pixel for pixel.
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 20; x < kWidth; ++x) {
+      ASSERT_EQ(PixelOf(*crowded, x, y), PixelOf(*alone, x, y)) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+using testing::MakeMainCamera;
+using testing::MakeShape;
+using testing::PixelOf;
+using testing::Rgb;
+
+int ChannelDistance(Rgb a, Rgb b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST(SceneRendererDetail, ASphereShowingSmallIsDrawnCoarserAndLooksTheSame) {
+  constexpr int kWide = 192, kHigh = 288;
+  Engine engine;
+  ScreenDisplay display(engine, kWide, kHigh);
+  MakeMainCamera({0, 0, 0, 1});
+  auto& light = GameObject::Create("Sun").AddComponent<Light>();
+  light.transform().localRotation = Quat::Euler(30, -20, 0);
+  MeshRenderer& ball = MakeShape(PrimitiveType::Sphere, "Ball", {0, 0, 6}, {1, 0.6f, 0.2f, 1});
+  const std::size_t allTriangles = Primitive(PrimitiveType::Sphere)->triangleCount();
+  const auto shotAndStats = [&](bool levels) {
+    FrameComposer::EnsureOnCurrentScreen();
+    FrameComposer::OnCurrentScreen()->renderer().levelsOfDetail = levels;
+    TexturePtr shot = FrameShot(engine, display);
+    return std::pair(shot, FrameComposer::OnCurrentScreen()->renderer().lastFrame());
+  };
+  const auto [full, fullStats] = shotAndStats(false);
+  const auto [coarse, coarseStats] = shotAndStats(true);
+  ASSERT_TRUE(full && coarse);
+  EXPECT_EQ(fullStats.triangles, allTriangles);
+  EXPECT_EQ(coarseStats.coarserDraws, 1u);
+  EXPECT_LE(coarseStats.triangles, allTriangles / 2);
+  // About 21 pixels across: what differs is a pixel here and there along the outline.
+  int lit = 0, differing = 0;
+  for (int y = 0; y < kHigh; ++y) {
+    for (int x = 0; x < kWide; ++x) {
+      lit += PixelOf(*full, x, y) == Rgb{0, 0, 0} ? 0 : 1;
+      differing += ChannelDistance(PixelOf(*full, x, y), PixelOf(*coarse, x, y)) > 24 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_LT(differing, 40) << "of " << lit;
+
+  // Near the camera it is drawn in full again.
+  ball.transform().localPosition = {0, 0, 1.5f};
+  EXPECT_EQ(shotAndStats(true).second.coarserDraws, 0u);
+}
+
 }  // namespace
 }  // namespace pelko
