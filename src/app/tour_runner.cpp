@@ -22,6 +22,7 @@
 #include "platform/video/video_player.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/selectable.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_raycaster.h"
@@ -499,7 +500,8 @@ Status TourRunner::ExpectContrast(double least) {
   Frame();
   if (!shot) return Fail("the frame was not captured");
   // Texts under a graphic drawn after them (a dialog's backdrop) are not there to be read
-  // until it closes; the screen draws canvases in order, each parent before its children.
+  // until it closes, and the captions of switched-off controls are greyed on purpose; the screen
+  // draws canvases in order, each parent before its children.
   std::unordered_map<const GameObject*, std::size_t> drawOrder;
   if (UiSystem* system = UiSystem::Find(engine_)) {
     for (UiCanvas* layer : system->CanvasesInDrawOrder()) {
@@ -523,7 +525,9 @@ Status TourRunner::ExpectContrast(double least) {
     const std::vector<Graphic*> hits = UiRaycaster::RaycastAll(centre);
     const bool covered = !hits.empty() && ThemedColor(*hits.front()).a > 0.05f &&
                          orderOf(hits.front()->gameObject()) > orderOf(*object);
-    if (!covered) uncovered.push_back(shown);
+    // A control switched off is greyed out on purpose; it asks nothing of the reader.
+    const Selectable* control = object->GetComponentInParent<Selectable>();
+    if (!covered && (!control || control->IsInteractable())) uncovered.push_back(shown);
   }
   std::string faint;
   int checked = 0;

@@ -58,10 +58,11 @@ TEST(ReadingTour, BothThemesAndEveryTextSizeStayReadableAndWhole) {
 
   const fs::path captures = temp.path() / "captures";
   for (const char* light :
-       {"reading_01_account.png", "reading_02_feed.png", "reading_17_account_back.png"}) {
+       {"reading_01_account.png", "reading_02_feed.png", "reading_19_account_back.png"}) {
     EXPECT_GT(MeanLuminance(captures / light), 0.5) << light;
   }
-  for (const char* dark : {"reading_10_account_dark.png", "reading_11_feed_dark_largest.png"}) {
+  for (const char* dark : {"reading_10_account_dark.png", "reading_11_feed_dark_largest.png",
+                           "reading_14_home_dark.png"}) {
     EXPECT_LT(MeanLuminance(captures / dark), 0.15) << dark;
   }
   // The post is mostly its photos; what is around them darkens.

@@ -81,7 +81,8 @@ TEST(WidgetTour, FailingStepEndsTheRunNamingTheStepAndTheScreen) {
 }
 
 // A tour's contrast check reads the drawn frame: a faint text fails with its ratio, a text
-// that stands out passes, and a text a dialog's backdrop covers is not judged.
+// that stands out passes, and neither a text a dialog's backdrop covers nor the caption of a
+// switched-off control is judged.
 TEST(WidgetTour, ContrastStepNamesTheFaintTextsAndLeavesCoveredOnesOut) {
   TempFolder temp;
   const auto text = [](const char* name, const char* words, const char* colour, int y) {
@@ -103,6 +104,12 @@ TEST(WidgetTour, ContrastStepNamesTheFaintTextsAndLeavesCoveredOnesOut) {
       {"name": "Backdrop", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
         "anchorMax": [1, 0.5], "sizeDelta": [0, 0]}}, {"type": "Image", "fields": {"color": [0, 0, 0, 0.7]}}],
        "children": [)" + text("Over", "Encima", "[1, 1, 1, 1]", 700) +
+                              R"(]},
+      {"name": "Off", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1080, 120],
+        "anchoredPosition": [0, 1100]}}, {"type": "Image", "fields": {"color": [1, 1, 1, 1]}},
+        {"type": "Button", "fields": {"interactable": false}}],
+       "children": [)" + text("Caption", "Apagado", "[0.8, 0.8, 0.8, 1]", 0) +
                               R"(]}]}]})";
   const fs::path tour = temp.path() / "contrast.tour";
   std::ofstream(tour) << "expect contrast 4.5\n";
@@ -115,6 +122,7 @@ TEST(WidgetTour, ContrastStepNamesTheFaintTextsAndLeavesCoveredOnesOut) {
   EXPECT_EQ(failure.find("Tinta negra"), std::string::npos) << log;
   EXPECT_EQ(failure.find("Debajo"), std::string::npos) << log;
   EXPECT_EQ(failure.find("Encima"), std::string::npos) << log;
+  EXPECT_EQ(failure.find("Apagado"), std::string::npos) << log;  // a switched-off control
 }
 
 TEST(WindowHost, TourDrivesTheWindowUnderXvfbAndClosesCleanly) {

@@ -75,6 +75,10 @@ TEST_F(ReadingStyleTest, EveryTextOnItsFillsReachesFourAndAHalfToOneInBothLooks)
   constexpr Color kQuiet{0.55f, 0.58f, 0.65f, 1}, kGreen{0.20f, 0.60f, 0.35f, 1};
   constexpr Color kRed{0.75f, 0.20f, 0.20f, 1}, kBanner{0.20f, 0.22f, 0.27f, 1};
   constexpr Color kGateClose{0.45f, 0.45f, 0.50f, 1};
+  constexpr Color kHint{0.35f, 0.35f, 0.40f, 1}, kQuestGreen{0.18f, 0.60f, 0.35f, 1};
+  constexpr Color kAmber{0.85f, 0.55f, 0.05f, 1}, kArRed{0.85f, 0.25f, 0.30f, 1};
+  constexpr Color kRose{0.85f, 0.30f, 0.45f, 1}, kEmptyAlbum{0.85f, 0.87f, 0.90f, 1};
+  constexpr Color kGoogle{0.86f, 0.27f, 0.22f, 1};
   struct Pair {
     Color text, fill;
     const char* where;
@@ -98,6 +102,13 @@ TEST_F(ReadingStyleTest, EveryTextOnItsFillsReachesFourAndAHalfToOneInBothLooks)
       {kWhite, kRed, "Cerrar sesión"},
       {kWhite, kBanner, "offline banner"},
       {kWhite, kGateClose, "the gate's Cerrar"},
+      {kHint, kPage, "the album's hint"},
+      {kHint, kEmptyAlbum, "the empty album"},
+      {kWhite, kGoogle, "Continuar con Google"},
+      {kWhite, kQuestGreen, "Quiz"},
+      {kWhite, kAmber, "Récords, Reclamar premio"},
+      {kWhite, kArRed, "Realidad aumentada"},
+      {kWhite, kRose, "Me gusta: valorar la app"},
   };
   Theme& theme = Theme::Current();
   theme.SetPalette(ReadingStyle::Palette());
