@@ -274,25 +274,18 @@ constexpr std::size_t kMaxProviderTokenLength = 8 * 1024;
 
 std::optional<WPAuthTokenProviderSignIn> ReadTokenProviderBody(const httplib::Request& req,
                                                                httplib::Response& res) {
-  if (req.body.size() > kMaxJsonBody) {
-    AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));
-    return std::nullopt;
-  }
-  auto record = ParseRecord<WPAuthTokenProviderSignIn>(req.body);
-  if (!record) {
-    AnswerError(res, record.error());
-    return std::nullopt;
-  }
-  WPAuthTokenProviderSignIn profile = record.value();
+  std::optional<WPAuthTokenProviderSignIn> record =
+      ParseJsonBody<WPAuthTokenProviderSignIn>(req, res);
+  if (!record) return std::nullopt;
+  WPAuthTokenProviderSignIn profile = *record;
   profile.tokenId.clear();
   std::optional<std::string> field = FieldOverLimit(profile, kMaxFieldLength);
-  if (!field && record.value().tokenId.size() > kMaxProviderTokenLength) field = "tokenId";
+  if (!field && record->tokenId.size() > kMaxProviderTokenLength) field = "tokenId";
   if (field) {
-    AnswerError(
-        res, BadRequest("rest_invalid_param", "Invalid parameter(s): " + *field + " is too long."));
+    AnswerError(res, FieldTooLong(*field));
     return std::nullopt;
   }
-  return std::move(record.value());
+  return record;
 }
 
 void SignInWithTokenProvider(SiteContext& site, const httplib::Request& req,

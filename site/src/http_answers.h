@@ -41,8 +41,15 @@ void AnswerText(httplib::Response& res, int status, const std::string& text);
 httplib::Server::HandlerResponse AnswerLibraryError(const httplib::Request& req,
                                                     httplib::Response& res);
 
+// The answer to a body whose `field` is longer than it may be.
+[[nodiscard]] inline SiteError FieldTooLong(const std::string& field) {
+  return BadRequest("rest_invalid_param", "Invalid parameter(s): " + field + " is too long.");
+}
+
+// The body read into a record under the body size limit only, for a route whose fields have
+// limits of their own; like ReadJsonBody, nothing back means the route has been answered.
 template <typename T>
-std::optional<T> ReadJsonBody(const httplib::Request& req, httplib::Response& res) {
+std::optional<T> ParseJsonBody(const httplib::Request& req, httplib::Response& res) {
   if (req.body.size() > kMaxJsonBody) {
     AnswerError(res, BadRequest("pelko_body_too_large", "The request body is too large."));
     return std::nullopt;
@@ -52,12 +59,18 @@ std::optional<T> ReadJsonBody(const httplib::Request& req, httplib::Response& re
     AnswerError(res, record.error());
     return std::nullopt;
   }
-  if (auto field = FieldOverLimit(record.value(), kMaxFieldLength)) {
-    AnswerError(
-        res, BadRequest("rest_invalid_param", "Invalid parameter(s): " + *field + " is too long."));
+  return std::move(record.value());
+}
+
+template <typename T>
+std::optional<T> ReadJsonBody(const httplib::Request& req, httplib::Response& res) {
+  std::optional<T> record = ParseJsonBody<T>(req, res);
+  if (!record) return std::nullopt;
+  if (auto field = FieldOverLimit(*record, kMaxFieldLength)) {
+    AnswerError(res, FieldTooLong(*field));
     return std::nullopt;
   }
-  return std::move(record.value());
+  return record;
 }
 
 }  // namespace pelko::site

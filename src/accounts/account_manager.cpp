@@ -15,19 +15,6 @@
 
 namespace pelko {
 
-namespace {
-
-// A console line, or a developer warning that the console is missing.
-void DebugLine(std::string_view text) {
-  if (auto* console = DebugLogManager::Instance.Get()) {
-    console->AddToLogText(false, text);
-  } else {
-    Log::Warning("You Need the DebugLogManager In the Scene :'(");
-  }
-}
-
-}  // namespace
-
 bool IsDevelopmentBuild() {
   return Settings::Current().GetBool("app.development", false) ||
          IsEditor(PlatformInfo::Current().platform);

@@ -7,6 +7,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "services/service_manager.h"
+#include "shell/debug_log_manager.h"
 
 namespace pelko {
 
@@ -46,13 +47,13 @@ void FacebookManager::InitCallback() {
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) {
     Log::Error("Need AccountManager in the Scene");
-    SocialLine("Failed to Initialize the Facebook SDK");
+    DebugLine("Failed to Initialize the Facebook SDK");
     return;
   }
   if (subscribed_) return;
   account->OnSignInRequestCallback.Add(this, &FacebookManager::FacebookSignIn);
   subscribed_ = true;
-  SocialLine("Facebook SDK Initialized");
+  DebugLine("Facebook SDK Initialized");
 }
 
 void FacebookManager::OnDestroy() {
@@ -98,15 +99,15 @@ Routine FacebookManager::SignInProcess() {
   BrowserSignIn signedIn = co_await flow;
   if (signedIn.end != BrowserSignInEnd::Signed) {
     const bool cancelled = signedIn.end == BrowserSignInEnd::Cancelled;
-    SocialLine(cancelled ? "User cancelled login" : "Facebook login failed");
-    SocialLine(signedIn.why);
+    DebugLine(cancelled ? "User cancelled login" : "Facebook login failed");
+    DebugLine(signedIn.why);
     Log::Warning("{}: {}", cancelled ? "User cancelled login" : "Facebook login failed",
                  signedIn.why);
     Report(AuthResult::Fail);
     co_return;
   }
   accessToken = signedIn.accessToken;
-  if (!signedIn.grantedScope.empty()) SocialLine("Granted: " + signedIn.grantedScope);
+  if (!signedIn.grantedScope.empty()) DebugLine("Granted: " + signedIn.grantedScope);
 
   ServiceManager* service = ServiceManager::Instance.Get();
   if (!service) {
@@ -125,9 +126,9 @@ Routine FacebookManager::SignInProcess() {
     co_return;
   }
   userId = user.id;
-  SocialLine("UserId: " + user.id);
-  SocialLine("Name: " + user.name);
-  SocialLine("Email: " + user.email);
+  DebugLine("UserId: " + user.id);
+  DebugLine("Name: " + user.name);
+  DebugLine("Email: " + user.email);
   if (AccountManager* account = AccountManager::Instance.Get()) {
     ReaderProfile& profile = account->profile();
     profile.currentUserId = "F-" + user.id;

@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/settings.h"
 #include "services/service_manager.h"
+#include "shell/debug_log_manager.h"
 
 namespace pelko {
 
@@ -30,7 +31,7 @@ void GoogleSignInManager::Awake() {
 }
 
 void GoogleSignInManager::Setup() {
-  SocialLine("GoogleAccountLoginSetup Activated");
+  DebugLine("GoogleAccountLoginSetup Activated");
   AccountManager* account = AccountManager::Instance.Get();
   if (!account) {
     Log::Error("Need AccountManager in the Scene");
@@ -56,7 +57,7 @@ void GoogleSignInManager::SignIn() {
     if (!useFirebase) ReportSocialResult(AuthResult::Success);
     return;
   }
-  SocialLine("SignIn");
+  DebugLine("SignIn");
   StartRoutine(SignInProcess());
 }
 
@@ -79,7 +80,7 @@ Routine GoogleSignInManager::SignInProcess() {
   }
   if (signedIn.end != BrowserSignInEnd::Signed) {
     Log::Warning("Google sign-in failed: {}", signedIn.why);
-    SocialLine("Got Error: " + signedIn.why);
+    DebugLine("Got Error: " + signedIn.why);
     SignInCallback(AuthResult::Fail);
     co_return;
   }
@@ -94,7 +95,7 @@ Routine GoogleSignInManager::SignInProcess() {
   ServiceAnswer keys = co_await fetching;
   if (!keys.ok) {
     Log::Warning("Google sign-in failed: cannot fetch Google's keys: {}", keys.message);
-    SocialLine("Got Error: cannot fetch Google's keys: " + keys.message);
+    DebugLine("Got Error: cannot fetch Google's keys: " + keys.message);
     SignInCallback(AuthResult::Fail);
     co_return;
   }
@@ -105,7 +106,7 @@ Routine GoogleSignInManager::SignInProcess() {
                                                 .now = UnixNow()});
   if (!claims) {
     Log::Warning("Google sign-in refused: {}", claims.error());
-    SocialLine("Got Error: Google's ID token refused: " + claims.error());
+    DebugLine("Got Error: Google's ID token refused: " + claims.error());
     AlertReader(kAlertTitle, kNotConfirmed);
     SignInCallback(AuthResult::Fail);
     co_return;
@@ -122,10 +123,10 @@ Routine GoogleSignInManager::SignInProcess() {
   profile.currentUserToken = signedIn.idToken;
   profile.currentUserImage = claims->picture;
   authCode.clear();  // redeemed above; a desktop sign-in leaves no server code behind
-  SocialLine("UserId: " + claims->sub);
-  SocialLine("DisplayName: " + (claims->name.empty() ? claims->givenName : claims->name));
-  SocialLine("Email: " + claims->email);
-  SocialLine("ImageUrl: " + claims->picture);
+  DebugLine("UserId: " + claims->sub);
+  DebugLine("DisplayName: " + (claims->name.empty() ? claims->givenName : claims->name));
+  DebugLine("Email: " + claims->email);
+  DebugLine("ImageUrl: " + claims->picture);
   SignInCallback(AuthResult::Success);
 }
 
@@ -136,25 +137,25 @@ void GoogleSignInManager::SignInCallback(AuthResult result) {
 
 void GoogleSignInManager::SignInSilently() {
   if (!ActsFor(AccountManager::Instance.Get())) return;
-  SocialLine("Calling SignIn Silently");
+  DebugLine("Calling SignIn Silently");
   // A browser sign-in always shows the browser: there is no silent form to run here.
   Log::Info("Google silent sign-in is not available on this platform");
 }
 
 void GoogleSignInManager::OnGamesSignIn() {
   if (!ActsFor(AccountManager::Instance.Get())) return;
-  SocialLine("Calling Games SignIn");
+  DebugLine("Calling Games SignIn");
   SignIn();
 }
 
 void GoogleSignInManager::SignOut() {
   if (!ActsFor(AccountManager::Instance.Get())) return;
-  SocialLine("Calling SignOut");
+  DebugLine("Calling SignOut");
   authCode.clear();
 }
 
 void GoogleSignInManager::OnDisconnect() {
-  SocialLine("Calling Disconnect");
+  DebugLine("Calling Disconnect");
   authCode.clear();
 }
 

@@ -3,7 +3,6 @@
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
-#include "shell/debug_log_manager.h"
 #include "shell/message_box_manager.h"
 
 namespace pelko {
@@ -12,14 +11,6 @@ bool UseSocialShortCut() {
   const RuntimePlatform platform = PlatformInfo::Current().platform;
   return !IsPhone(platform) && platform != RuntimePlatform::WebGLPlayer &&
          Settings::Current().GetBool("app.development", false);
-}
-
-void SocialLine(std::string_view text) {
-  if (auto* console = DebugLogManager::Instance.Get()) {
-    console->AddToLogText(false, text);
-  } else {
-    Log::Warning("You Need the DebugLogManager In the Scene :'(");
-  }
 }
 
 void AlertReader(const std::string& title, const std::string& text) {

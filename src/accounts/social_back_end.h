@@ -1,9 +1,9 @@
 #pragma once
 // What the three social back ends (Google, Facebook, Play Games) share: the development
-// short cut, the console line, the reader's alert and the report to the account manager.
+// short cut, the reader's alert and the report to the account manager (their console lines
+// go through DebugLine, shell/debug_log_manager.h).
 //
 //   if (UseSocialShortCut()) return ReportSocialResult(AuthResult::Success);
-//   SocialLine("SignIn");
 //   ReportSocialResult(AuthResult::Fail);   // state Complete, result, result routine
 //
 // The short cut (report Success at once, profile untouched) lets anyone in without an
@@ -18,9 +18,6 @@
 namespace pelko {
 
 [[nodiscard]] bool UseSocialShortCut();
-
-// A console line, or the developer warning that the console is missing.
-void SocialLine(std::string_view text);
 
 // Tells the reader in the message box (or logs that there is none).
 void AlertReader(const std::string& title, const std::string& text);

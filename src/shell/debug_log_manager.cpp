@@ -131,4 +131,12 @@ void LogToConsole(std::string_view text) {
   if (auto* console = DebugLogManager::Instance.Get()) console->AddToLogText(false, text);
 }
 
+void DebugLine(std::string_view text) {
+  if (auto* console = DebugLogManager::Instance.Get()) {
+    console->AddToLogText(false, text);
+  } else {
+    Log::Warning("You Need the DebugLogManager In the Scene :'(");
+  }
+}
+
 }  // namespace pelko

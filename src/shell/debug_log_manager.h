@@ -71,5 +71,8 @@ class DebugLogManager : public Manager<DebugLogManager> {
 
 // Appends one entry to the console when there is one; nothing otherwise.
 void LogToConsole(std::string_view text);
+// The same, but without a console the platform log gets the developer warning that it is
+// missing ("You Need the DebugLogManager In the Scene :'(").
+void DebugLine(std::string_view text);
 
 }  // namespace pelko

@@ -306,6 +306,12 @@ TEST(SiteAccounts, TokenProviderSignInRefusesBadFlagsAndUntrustedSites) {
            body["firstName"] = std::string(60000, 'x');
            return body;
          }()},
+        {"provider token over its own limit",
+         [] {
+           auto body = TokenSignIn("a@example.com", 1, 0, 0);
+           body["tokenId"] = std::string(9000, 'x');
+           return body;
+         }()},
     };
     for (const auto& c : cases) {
       auto answer = PostJson(client, path, c.body);
