@@ -361,6 +361,50 @@ TEST_F(ServiceManagerTest, AwaitedFailureEndsWithTheReaderTextNeverTheBody) {
   }
 }
 
+TEST_F(ServiceManagerTest, QuietRequestsFailAtOnceWithoutAlertsRetriesOrTheReachabilityCheck) {
+  FakeReachability fake;
+  ScopedReachability use(fake);
+  auto& network = scene.Add<NetworkManager>("Network");
+  network.hostForCheckPing = "192.0.2.7";
+  fake.networkUp = false;  // a check would alert and wait: a quiet request asks the site
+  auto& caller = GameObject::Create("Caller").AddComponent<Caller>();
+  struct Case {
+    const char* path;
+    long status;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"/500", 500,
+             "El sitio respondió con un error (500). Inténtalo "
+             "más tarde."},
+        Case{"/empty", 200, "Data Empty"}, Case{"/429", 429, std::string(kTooManyAttemptsText)}}) {
+    SCOPED_TRACE(c.path);
+    std::optional<ServiceAnswer> answer;
+    bool boxSeen = false;
+    auto ask = [&]() -> Routine {
+      ServiceRequest request = ServiceRequest::Get(server.Url(c.path), false);
+      request.quiet = true;
+      answer = co_await service.Send(std::move(request));
+    };
+    (void)caller.StartRoutine(ask());
+    ASSERT_TRUE(scene.RunUntil(service, [&] {
+      boxSeen = boxSeen || scene.BoxOpen();
+      return answer.has_value();
+    }));
+    EXPECT_FALSE(boxSeen);
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_EQ(answer->message, c.message);
+    EXPECT_EQ(service.currentReTryingServiceCount, 0);
+    ASSERT_TRUE(RunUntilState(ConsultServiceState::FreeForUse));
+  }
+  EXPECT_EQ(server.requestsSeen(), 3) << "each sent once, at once";
+  // The caller's own error is shown after a quiet request, as ever.
+  service.StartShowHideOnErrorServicePopup("Sin espacio", false);
+  ASSERT_TRUE(RunUntilBox());
+  EXPECT_EQ(scene.BoxText(), "Sin espacio");
+}
+
 TEST_F(ServiceManagerTest, EveryWayOutOfARetryClosesTheLoaderItOpened) {
   scene.loader->loaderBox->SetActive(false);  // the loader is closed when the retry begins
   const auto retryOnce = [&] {
