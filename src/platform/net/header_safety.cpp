@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "platform/engine/ascii_text.h"
 
 namespace pelko {
 
@@ -11,9 +12,7 @@ bool ContainsLineBreak(std::string_view text) {
 }
 
 bool IsCredentialName(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = AsciiLower(name);
   // "code": an OAuth authorization code is worth a token until it is redeemed.
   static constexpr std::array<std::string_view, 5> kExact = {"authorization", "proxy-authorization",
                                                              "cookie", "set-cookie", "code"};

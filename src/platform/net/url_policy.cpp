@@ -4,9 +4,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
+#include "platform/engine/ascii_text.h"
 #include "platform/net/header_safety.h"
 
 namespace pelko {
@@ -49,9 +49,7 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
   auto scheme = Part(handle.get(), CURLUPART_SCHEME);
   auto host = Part(handle.get(), CURLUPART_HOST);
   if (!scheme || !host || host->empty()) return std::nullopt;
-  parts.scheme = *scheme;
-  std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  parts.scheme = AsciiLower(*scheme);
   parts.host = *host;
   if (parts.host.size() > 2 && parts.host.front() == '[' && parts.host.back() == ']') {
     parts.host = parts.host.substr(1, parts.host.size() - 2);
@@ -62,9 +60,7 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
 }
 
 bool IsLoopbackHost(std::string_view host) {
-  std::string name(host);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = AsciiLower(host);
   if (name == "localhost" || name == "localhost.") return true;
   in_addr v4{};
   if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {

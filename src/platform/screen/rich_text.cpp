@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/engine/ascii_text.h"
 #include "platform/html/html_entities.h"
 
 namespace pelko {
@@ -34,19 +35,6 @@ constexpr std::array kNamedColors{
     NamedColor{"yellow", 0xFFFF00FF},
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 Color FromRgba(std::uint32_t rgba) {
   const auto channel = [&](int shift) { return static_cast<float>((rgba >> shift) & 0xFF) / 255; };
   return {channel(24), channel(16), channel(8), channel(0)};
@@ -66,7 +54,7 @@ std::optional<Tag> ReadTag(std::string_view text) {
   if (at < text.size() && text[at] == '/') ++at;
   while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
   if (at == 1 || (at == 2 && text[1] == '/')) return std::nullopt;
-  tag.name = Lower(text.substr(1, at - 1));
+  tag.name = AsciiLower(text.substr(1, at - 1));
   if (at < text.size() && text[at] == '=') {
     tag.hasValue = true;
     ++at;
@@ -94,7 +82,8 @@ std::optional<float> ParseSize(std::string_view value, float base, float current
   const bool percent = value.back() == '%';
   std::string_view number = value.substr(relative ? 1 : 0);
   if (percent) number.remove_suffix(1);
-  if (number.size() > 2 && Lower(number.substr(number.size() - 2)) == "px") number.remove_suffix(2);
+  if (number.size() > 2 && AsciiLower(number.substr(number.size() - 2)) == "px")
+    number.remove_suffix(2);
   float amount = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), amount);
   if (error != std::errc() || end != number.data() + number.size() || number.empty())
@@ -198,7 +187,7 @@ void Append(std::vector<TextRun>& runs, std::string_view text, const RunStyle& s
 bool ParseColor(std::string_view text, Color& color) {
   if (text.empty()) return false;
   if (text.front() != '#') {
-    const std::string name = Lower(text);
+    const std::string name = AsciiLower(text);
     for (const auto& named : kNamedColors) {
       if (named.name == name) {
         color = FromRgba(named.rgba);
@@ -208,17 +197,17 @@ bool ParseColor(std::string_view text, Color& color) {
     return false;
   }
   const std::string_view digits = text.substr(1);
-  if (!std::ranges::all_of(digits, [](char c) { return HexDigit(c) >= 0; })) return false;
+  if (!std::ranges::all_of(digits, [](char c) { return HexDigitValue(c) >= 0; })) return false;
   std::uint32_t rgba = 0;
   switch (digits.size()) {
     case 3:
     case 4:  // one digit per channel, doubled
-      for (char c : digits) rgba = (rgba << 8) | static_cast<std::uint32_t>(HexDigit(c) * 17);
+      for (char c : digits) rgba = (rgba << 8) | static_cast<std::uint32_t>(HexDigitValue(c) * 17);
       if (digits.size() == 3) rgba = (rgba << 8) | 0xFF;
       break;
     case 6:
     case 8:
-      for (char c : digits) rgba = (rgba << 4) | static_cast<std::uint32_t>(HexDigit(c));
+      for (char c : digits) rgba = (rgba << 4) | static_cast<std::uint32_t>(HexDigitValue(c));
       if (digits.size() == 6) rgba = (rgba << 8) | 0xFF;
       break;
     default:

@@ -64,13 +64,8 @@ Placement PlacementOf(RectTransform& rect, float screenHeight) {
   float degrees = width > 0 ? -std::atan2(across.y, across.x) * kRadiansToDegrees : 0;
   if (std::abs(degrees) < 0.01f) degrees = 0;
   placement.quad.rotation = degrees;
-  // The screen box of the same corners (what RectTransform::ScreenRect gives).
-  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-  for (const Vec3& corner : c) {
-    minX = std::min(minX, corner.x), maxX = std::max(maxX, corner.x);
-    minY = std::min(minY, corner.y), maxY = std::max(maxY, corner.y);
-  }
-  placement.bounds = FromBottomLeft({minX, minY, maxX - minX, maxY - minY}, screenHeight);
+  // The screen box of the same corners, without working them out again.
+  placement.bounds = FromBottomLeft(RectTransform::ScreenRectOf(c), screenHeight);
   const Rect local = rect.rect();
   if (local.width > 0) {
     placement.scale = width / local.width;

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/ascii_text.h"
 #include "platform/engine/log.h"
 #include "platform/store/atomic_file.h"
 
@@ -18,13 +19,6 @@ namespace pelko {
 namespace {
 
 constexpr std::string_view kMask = "********";
-
-std::string Lower(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
 
 const Settings::KnownKey* FindKnown(std::string_view key) {
   const auto& known = Settings::KnownKeys();
@@ -63,7 +57,7 @@ std::optional<double> ReadDouble(const Settings::Value& value) {
 std::optional<bool> ReadBool(const Settings::Value& value) {
   if (const auto* flag = std::get_if<bool>(&value)) return *flag;
   if (const auto* text = std::get_if<std::string>(&value)) {
-    const std::string lowered = Lower(*text);
+    const std::string lowered = AsciiLower(*text);
     if (lowered == "true" || lowered == "1" || lowered == "yes" || lowered == "on") return true;
     if (lowered == "false" || lowered == "0" || lowered == "no" || lowered == "off") return false;
   }
@@ -360,7 +354,7 @@ std::string Settings::EnvironmentName(std::string_view key) {
 }
 
 bool Settings::IsSecret(std::string_view key) {
-  const std::string lowered = Lower(key);
+  const std::string lowered = AsciiLower(key);
   for (const std::string_view word : {"password", "token", "secret", "key"}) {
     if (lowered.find(word) != std::string::npos) return true;
   }

@@ -1,18 +1,17 @@
 #include "platform/tracker/picture_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
+
+#include "platform/engine/ascii_text.h"
 
 namespace pelko {
 
 namespace fs = std::filesystem;
 
 bool IsPictureFile(const fs::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = AsciiLower(file.extension().string());
   return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
 }
 

@@ -131,7 +131,10 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() {
 }
 
 Rect RectTransform::ScreenRect() {
-  const auto corners = GetWorldCorners();
+  return ScreenRectOf(GetWorldCorners());
+}
+
+Rect RectTransform::ScreenRectOf(const std::array<Vec3, 4>& corners) {
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
   for (const Vec3& c : corners) {
     minX = std::min(minX, c.x);

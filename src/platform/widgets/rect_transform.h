@@ -77,6 +77,8 @@ class RectTransform : public Transform {
   [[nodiscard]] std::array<Vec3, 4> GetWorldCorners();
   // The axis-aligned bounds of the world corners.
   [[nodiscard]] Rect ScreenRect();
+  // The screen box of corners GetWorldCorners gave (for a caller that needs both).
+  [[nodiscard]] static Rect ScreenRectOf(const std::array<Vec3, 4>& corners);
   // A screen point in this object's local space (relative to the pivot).
   [[nodiscard]] Vec2 ScreenToLocal(Vec2 screen);
   [[nodiscard]] bool ContainsScreenPoint(Vec2 screen);
