@@ -74,6 +74,7 @@ TEST_F(QuestsControllerTest, CameraStepsOpenTheARSectionOrElseHomeAndQuizStepsTh
 }
 
 TEST_F(QuestsControllerTest, CollectedItemsCountOnOpenStepsAndAreSavedAtOnce) {
+  ASSERT_EQ(Quests().quests.size(), 3u);
   controller->CollectItem(100);
   controller->CollectItem(100);
   EXPECT_EQ(Quests().quests[1].questSteps[0].itemsNeeded[0].current, 2);
@@ -85,6 +86,17 @@ TEST_F(QuestsControllerTest, CollectedItemsCountOnOpenStepsAndAreSavedAtOnce) {
   controller->CollectItem(100);  // the step is complete: counted no more
   EXPECT_EQ(Quests().quests[1].questSteps[0].itemsNeeded[0].current, 3);
   EXPECT_EQ(Quests().quests[1].questSteps[0].questState, QuestState::Complete);
+}
+
+// The quest's "mission complete" line sits between its stars and the list of steps: the list
+// must not cover its second line.
+TEST_F(QuestsControllerTest, TheCompleteMessageLiesAboveTheListOfSteps) {
+  const auto area = [&](const std::string& path) {
+    return testing::RectOf(At("Canvas/Body/Mision/" + path)).ScreenRect();
+  };
+  const Rect message = area("CompleteMessage");
+  const Rect list = area("Scroll");
+  EXPECT_GE(message.y, list.y + list.height) << "the list reaches into the message";
 }
 
 struct QuestsControllerWithDamagedProgress : QuestsControllerTest {

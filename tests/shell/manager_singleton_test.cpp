@@ -101,6 +101,7 @@ TEST_F(ManagerSingletonTest, GenericSingletonLookupWithTwoCandidatesChoosesNoneO
   EXPECT_EQ(LazyToolbox::Instance(), nullptr);
   EXPECT_TRUE(log.Contains("Expected exactly 1 LazyToolbox but found 2."));
   EXPECT_FALSE(LazyToolbox::searchForInstance);  // the search is not repeated
+  LazyToolbox::searchForInstance = true;         // as a fresh start has it, for the next test
 }
 
 TEST_F(ManagerSingletonTest, GenericSingletonRefusesASecondAndReportsIt) {
