@@ -107,6 +107,14 @@ THUMBS = [
     ("2024/08/escribi-tu-aventura.png", "scene", (60, 60, 130), (200, 120, 160), (250, 250, 255), (50, 40, 90)),
 ]
 
+# Pictures at full size: a featured image and the pictures inside a post's text (a wide
+# map and a tall portrait, so that their shapes show).
+FULL = [
+    ("2024/10/lectura-en-voz-alta-scaled.png", "book", 960, 540, (60, 120, 90), (250, 250, 240), (240, 240, 240)),
+    ("2024/10/lectura-sala.png", "scene", 480, 270, (120, 190, 230), (230, 240, 200), (255, 210, 80), (90, 160, 70)),
+    ("2024/10/lectura-abuela.png", "scene", 300, 400, (200, 110, 150), (250, 200, 170), (255, 240, 200), (120, 70, 100)),
+]
+
 GALLERY = [
     ("2025/01/bosque-galeria-1.png", (20, 60, 50), (90, 160, 110), (230, 240, 190), (20, 90, 40)),
     ("2025/01/bosque-galeria-2.png", (60, 90, 140), (160, 200, 170), (250, 250, 210), (40, 110, 60)),
@@ -124,6 +132,8 @@ def main():
         (scene if kind == "scene" else book)(path, 240, 135, *colours)
     for path, top, bottom, sun, hills in GALLERY:
         scene(path, 320, 200, top, bottom, sun, hills)
+    for path, kind, width, height, *colours in FULL:
+        (scene if kind == "scene" else book)(path, width, height, *colours)
 
 
 if __name__ == "__main__":

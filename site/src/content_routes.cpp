@@ -10,19 +10,31 @@ namespace pelko::site {
 
 namespace {
 
+// The seed's posts name the site's own pages and pictures as "{{site_url}}/...", since the
+// site's address is known only once it listens; they go out absolute, as WordPress stores them.
+std::string WithSiteUrl(const SiteContext& site, std::string content) {
+  static constexpr std::string_view kMark = "{{site_url}}";
+  for (std::size_t at = content.find(kMark); at != std::string::npos;
+       at = content.find(kMark, at + site.baseUrl.size())) {
+    content.replace(at, kMark.size(), site.baseUrl);
+  }
+  return content;
+}
+
 PostsServiceData ToServiceData(const SiteContext& site, const PostRow& post) {
   PostsServiceData d;
   d.ID = static_cast<std::int32_t>(post.id);
   d.post_author = post.author;
   d.post_date = post.date;
   d.post_date_gmt = post.dateGmt;
-  d.post_content = post.content;
+  d.post_content = WithSiteUrl(site, post.content);
   d.post_title = post.title;
   d.post_modified = post.modified;
   d.post_modified_gmt = post.modifiedGmt;
   d.featured_image_thumbnail = site.SeedImageUrl(post.thumbnail);
   for (const auto& image : post.gallery) d.gallery_in_post.push_back(site.SeedImageUrl(image));
   d.post_link = site.baseUrl + "/" + post.category + "/" + post.slug + "/";
+  d.featured_image = site.SeedImageUrl(post.image);
   return d;
 }
 
@@ -70,8 +82,8 @@ void PostPage(SiteContext& site, const std::string& category, const std::string&
                      EscapeHtml(p.title) + "</title></head><body><article><h1>" +
                      EscapeHtml(p.title) + "</h1><p>" + EscapeHtml(p.author) + " &middot; " +
                      EscapeHtml(p.date) + "</p><img src=\"" +
-                     EscapeHtml(site.SeedImageUrl(p.thumbnail)) + "\" alt=\"\">\n" + p.content +
-                     "\n</article></body></html>\n";
+                     EscapeHtml(site.SeedImageUrl(p.thumbnail)) + "\" alt=\"\">\n" +
+                     WithSiteUrl(site, p.content) + "\n</article></body></html>\n";
   res.status = 200;
   res.set_content(html, "text/html; charset=UTF-8");
 }

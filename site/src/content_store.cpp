@@ -26,11 +26,11 @@ Outcome<Done> ContentStore::AddAuthor(const AuthorRow& author) {
 Outcome<Done> ContentStore::AddPost(const PostRow& post) {
   auto run = db.Run(
       "INSERT INTO posts (id, category_id, author_id, post_name, post_title, post_content, "
-      "post_date, post_date_gmt, post_modified, post_modified_gmt, thumbnail) "
+      "post_date, post_date_gmt, post_modified, post_modified_gmt, thumbnail, image) "
       "VALUES (?1, (SELECT id FROM categories WHERE slug = ?2), "
-      "(SELECT id FROM authors WHERE slug = ?3), ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+      "(SELECT id FROM authors WHERE slug = ?3), ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
       {post.id, post.category, post.author, post.slug, post.title, post.content, post.date,
-       post.dateGmt, post.modified, post.modifiedGmt, post.thumbnail});
+       post.dateGmt, post.modified, post.modifiedGmt, post.thumbnail, post.image});
   if (!run) {
     return SiteError{run.error().status, run.error().code,
                      "post " + post.slug + ": " + run.error().message};
@@ -49,7 +49,7 @@ Outcome<std::vector<PostRow>> ContentStore::SelectPosts(std::string_view where,
   std::vector<PostRow> posts;
   auto run = db.Run(
       "SELECT p.id, c.slug, a.name, p.post_name, p.post_title, p.post_content, p.post_date, "
-      "p.post_date_gmt, p.post_modified, p.post_modified_gmt, p.thumbnail "
+      "p.post_date_gmt, p.post_modified, p.post_modified_gmt, p.thumbnail, p.image "
       "FROM posts p JOIN categories c ON c.id = p.category_id "
       "JOIN authors a ON a.id = p.author_id " +
           std::string(where) + " ORDER BY p.post_date DESC, p.id DESC",
@@ -65,7 +65,8 @@ Outcome<std::vector<PostRow>> ContentStore::SelectPosts(std::string_view where,
                          row.Text(8),
                          row.Text(9),
                          row.Text(10),
-                         {}});
+                         {},
+                         row.Text(11)});
       });
   if (!run) return run.error();
   for (auto& post : posts) {

@@ -30,6 +30,7 @@ struct PostRow {
   std::string modifiedGmt;
   std::string thumbnail;
   std::vector<std::string> gallery;
+  std::string image;  // the featured image at full size; empty: only the thumbnail
 };
 
 struct AuthorRow {

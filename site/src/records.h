@@ -101,11 +101,12 @@ struct PostsServiceData {
   std::string featured_image_thumbnail;
   std::vector<std::string> gallery_in_post;
   std::string post_link;
+  std::string featured_image;  // the full-size picture; empty when the post has only a thumbnail
 };
 BOOST_DESCRIBE_STRUCT(PostsServiceData, (),
                       (ID, post_author, post_date, post_date_gmt, post_content, post_title,
                        post_modified, post_modified_gmt, featured_image_thumbnail, gallery_in_post,
-                       post_link))
+                       post_link, featured_image))
 
 struct WPSlidershowThumbnailsStructure {
   std::int32_t id = 0;

@@ -35,10 +35,11 @@ struct SeedPost {
   std::string thumbnail;
   std::vector<std::string> gallery;
   std::string content_file;
+  std::string image;  // optional: the featured image at full size
 };
 BOOST_DESCRIBE_STRUCT(SeedPost, (),
                       (id, category, author, slug, title, date, modified, thumbnail, gallery,
-                       content_file))
+                       content_file, image))
 
 namespace {
 
@@ -85,8 +86,11 @@ Outcome<PostRow> ToPost(const std::filesystem::path& dir, const SeedPost& seed,
   }
   if (!PathInside(dir / "images", seed.thumbnail))
     return SeedError(file, "post " + seed.slug + ": bad thumbnail");
-  return PostRow{seed.id,   seed.category, seed.author, seed.slug,    seed.title,     html.value(),
-                 seed.date, *dateGmt,      modified,    *modifiedGmt, seed.thumbnail, seed.gallery};
+  if (!seed.image.empty() && !PathInside(dir / "images", seed.image))
+    return SeedError(file, "post " + seed.slug + ": bad image");
+  return PostRow{seed.id,        seed.category, seed.author, seed.slug, seed.title,
+                 html.value(),   seed.date,     *dateGmt,    modified,  *modifiedGmt,
+                 seed.thumbnail, seed.gallery,  seed.image};
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ constexpr const char* kTables[] = {
          post_date_gmt TEXT NOT NULL,
          post_modified TEXT NOT NULL,
          post_modified_gmt TEXT NOT NULL,
-         thumbnail TEXT NOT NULL))",
+         thumbnail TEXT NOT NULL,
+         image TEXT NOT NULL DEFAULT ''))",
     R"(CREATE TABLE IF NOT EXISTS post_gallery (
          post_id INTEGER NOT NULL REFERENCES posts(id),
          position INTEGER NOT NULL,

@@ -19,14 +19,6 @@ constexpr const char* kCheckTitle = "Mensaje";
 constexpr const char* kTooSoon = "Debes esperar 1 minuto para volver a enviar un mensaje.";
 constexpr const char* kTooShort = "Su mensaje debe contener al menos 25 caracteres.";
 
-void ShowAlert(const std::string& title, const std::string& text) {
-  if (auto* box = MessageBoxManager::Instance.Get()) {
-    box->ShowAlertMessage(title, text);
-  } else {
-    Log::Warning("Need MessageBoxManager in the Scene");
-  }
-}
-
 }  // namespace
 
 std::string ContactMailBody(std::string_view message) {

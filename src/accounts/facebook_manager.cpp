@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "services/service_manager.h"
 #include "shell/debug_log_manager.h"
+#include "shell/message_box_manager.h"
 
 namespace pelko {
 
@@ -90,7 +91,7 @@ Routine FacebookManager::SignInProcess() {
   Result<OAuthClientSettings> client = ReadOAuthClientSettings(kFacebookClient);
   if (!client) {
     Log::Error("{}", client.error());
-    AlertReader(kAlertTitle, kNotAvailable);
+    ShowAlert(kAlertTitle, kNotAvailable);
     Report(AuthResult::Fail);
     co_return;
   }

@@ -4,6 +4,7 @@
 #include "accounts/social_back_end.h"
 #include "platform/engine/log.h"
 #include "shell/debug_log_manager.h"
+#include "shell/message_box_manager.h"
 
 namespace pelko {
 
@@ -34,7 +35,7 @@ void GooglePlayGamesManager::GooglePlaySignIn() {
   if (!account || account->currentAuthProviderType != AuthProviderType::GooglePlayGames) return;
   account->AcceptRequest();
   Log::Info("Google Play Games services are not available on this platform");
-  AlertReader(notAvailableTitle, notAvailableText);
+  ShowAlert(notAvailableTitle, notAvailableText);
   GooglePlaySignInCallback(false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/store/settings.h"
 #include "services/service_manager.h"
 #include "shell/debug_log_manager.h"
+#include "shell/message_box_manager.h"
 
 namespace pelko {
 
@@ -65,7 +66,7 @@ Routine GoogleSignInManager::SignInProcess() {
   Result<OAuthClientSettings> client = ReadOAuthClientSettings(kGoogleClient, webClientId);
   if (!client) {
     Log::Error("{}", client.error());
-    AlertReader(kAlertTitle, kNotAvailable);
+    ShowAlert(kAlertTitle, kNotAvailable);
     SignInCallback(AuthResult::Fail);
     co_return;
   }
@@ -107,7 +108,7 @@ Routine GoogleSignInManager::SignInProcess() {
   if (!claims) {
     Log::Warning("Google sign-in refused: {}", claims.error());
     DebugLine("Got Error: Google's ID token refused: " + claims.error());
-    AlertReader(kAlertTitle, kNotConfirmed);
+    ShowAlert(kAlertTitle, kNotConfirmed);
     SignInCallback(AuthResult::Fail);
     co_return;
   }

@@ -3,7 +3,6 @@
 #include "platform/engine/log.h"
 #include "platform/store/platform_info.h"
 #include "platform/store/settings.h"
-#include "shell/message_box_manager.h"
 
 namespace pelko {
 
@@ -11,14 +10,6 @@ bool UseSocialShortCut() {
   const RuntimePlatform platform = PlatformInfo::Current().platform;
   return !IsPhone(platform) && platform != RuntimePlatform::WebGLPlayer &&
          Settings::Current().GetBool("app.development", false);
-}
-
-void AlertReader(const std::string& title, const std::string& text) {
-  if (auto* box = MessageBoxManager::Instance.Get()) {
-    box->ShowAlertMessage(title, text);
-  } else {
-    Log::Warning("Need MessageBoxManager in the Scene");
-  }
 }
 
 void ReportSocialResult(AuthResult result) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the three social back ends (Google, Facebook, Play Games) share: the development
-// short cut, the reader's alert and the report to the account manager (their console lines
-// go through DebugLine, shell/debug_log_manager.h).
+// short cut and the report to the account manager. Their console lines and alerts go through
+// the shell's DebugLine and ShowAlert.
 //
 //   if (UseSocialShortCut()) return ReportSocialResult(AuthResult::Success);
 //   ReportSocialResult(AuthResult::Fail);   // state Complete, result, result routine
@@ -18,9 +18,6 @@
 namespace pelko {
 
 [[nodiscard]] bool UseSocialShortCut();
-
-// Tells the reader in the message box (or logs that there is none).
-void AlertReader(const std::string& title, const std::string& text);
 
 // Ends the account manager's request with `result` (state Complete, then its result
 // routine); nothing when there is no account manager.

@@ -54,14 +54,6 @@ bool SameForm(const ValidateUserAndEmail& a, const ValidateUserAndEmail& b) {
   return a.username == b.username && Lower(a.email) == Lower(b.email);
 }
 
-void ShowAlert(const std::string& title, const std::string& text) {
-  if (auto* box = MessageBoxManager::Instance.Get()) {
-    box->ShowAlertMessage(title, text);
-  } else {
-    Log::Warning("Need MessageBoxManager in the Scene");
-  }
-}
-
 bool AlertOpen() {
   const MessageBoxManager* box = MessageBoxManager::Instance.Get();
   return box && box->currentMessageBoxState == CurrentMessageBoxState::Waiting;

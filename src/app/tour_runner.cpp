@@ -154,6 +154,12 @@ Status TourRunner::RunStep(const TourStep& step) {
       ClickAt(*at);
       return Ok();
     }
+    case TourAction::ClickLink: {
+      Result<Vec2> at = CentreOfLink(step.target);
+      if (!at) return at.failure();
+      ClickAt(*at);
+      return Ok();
+    }
     case TourAction::Type:
       InputFeed::AddText(step.target);
       Frame();
@@ -349,6 +355,21 @@ Status TourRunner::PickGateNumbers(std::string_view promptPath, bool inPromptOrd
     ClickAt(*at);
   }
   return Ok();
+}
+
+// The first shown stretch of a link whose words hold `text` (or whose address is `text`).
+Result<Vec2> TourRunner::CentreOfLink(std::string_view text) const {
+  const auto height = static_cast<float>(display_.canvas().height());
+  for (const VisibleText& shown : display_.VisibleTextsNow()) {
+    for (const LinkRegion& region : shown.links) {
+      if (region.link != text && region.text.find(text) == std::string::npos) continue;
+      const Vec2 centre{region.rect.x + region.rect.width / 2,
+                        region.rect.y + region.rect.height / 2};
+      if (!shown.rect.Contains(centre)) continue;  // cut out of view
+      return Vec2{centre.x, height - centre.y};
+    }
+  }
+  return Fail("no link \"" + std::string(text) + "\" is on screen");
 }
 
 Result<Vec2> TourRunner::CentreOfText(std::string_view text) const {

@@ -71,6 +71,7 @@ class TourRunner {
   [[nodiscard]] Status ExpectVector(const TourStep& step) const;
   [[nodiscard]] Status PickGateNumbers(std::string_view promptPath, bool inPromptOrder);
   [[nodiscard]] Result<Vec2> CentreOfText(std::string_view text) const;
+  [[nodiscard]] Result<Vec2> CentreOfLink(std::string_view text) const;
   // Some label shows all of the text, on lines wholly in view.
   [[nodiscard]] bool TextReadable(std::string_view text) const;
   // Some label that holds the text shows at least part of itself.

@@ -109,6 +109,9 @@ Result<TourStep> ParseStep(const std::vector<Token>& t) {
   if (verb == "click" && n == 3 && IsWord(t[1], "text") && needString(2)) {
     step.action = TourAction::ClickText;
     step.target = t[2].text;
+  } else if (verb == "click" && n == 3 && IsWord(t[1], "link") && needString(2)) {
+    step.action = TourAction::ClickLink;
+    step.target = t[2].text;
   } else if (verb == "click" && n == 2 && needString(1)) {
     step.action = TourAction::Click;
     step.target = t[1].text;

@@ -5,6 +5,7 @@
 //
 //   click "Canvas/Menu/Start"        # by object path, through real pointer input
 //   click text "Empezar"             # by the text of a visible label
+//   click link "la colección"        # on a link inside a label's text (its words or address)
 //   type "hola"                      # into the focused input field
 //   key Escape                       # press and release a key
 //   drag "Canvas/List" 0 400         # pixels, x right, y up
@@ -48,6 +49,7 @@ namespace pelko {
 enum class TourAction {
   Click,
   ClickText,
+  ClickLink,  // target: the words of a rich-text link, or its address
   Type,
   Key,
   Drag,

@@ -3,6 +3,7 @@
 #include "content/o_slideshow.h"
 #include "content/o_slideshow_item.h"
 #include "content/photo_viewer.h"
+#include "content/post_blocks_view.h"
 #include "content/scroll_view_on_drag_for_refresh.h"
 #include "content/scroll_view_tools.h"
 #include "content/wp_comment_list_item.h"
@@ -30,6 +31,7 @@ void RegisterContentComponents() {
   RegisterComponent<WPPostsController>("WPPostsController");
   RegisterComponent<WPPostPreviewListItem>("WPPostPreviewListItem");
   RegisterComponent<WPPostView>("WPPostView");
+  RegisterComponent<PostBlocksView>("PostBlocksView");
   RegisterComponent<WPCommentListItem>("WPCommentListItem");
   RegisterComponent<WPSlidershowThumbnails>("WPSlidershowThumbnails");
   RegisterComponent<ScrollViewOnDragForRefresh>("ScrollViewOnDragForRefresh");

@@ -25,11 +25,17 @@ struct PostsServiceData {
   std::string featured_image_thumbnail;
   std::vector<std::string> gallery_in_post;
   std::string post_link;
+  std::string featured_image;  // the full-size picture, when the site sends one
 };
 BOOST_DESCRIBE_STRUCT(PostsServiceData, (),
                       (ID, post_author, post_date, post_date_gmt, post_content, post_title,
                        post_modified, post_modified_gmt, featured_image_thumbnail, gallery_in_post,
-                       post_link))
+                       post_link, featured_image))
+
+// The picture a post's detail view shows on top: the full-size one, else the thumbnail.
+[[nodiscard]] inline const std::string& HeaderImageOf(const PostsServiceData& post) {
+  return post.featured_image.empty() ? post.featured_image_thumbnail : post.featured_image;
+}
 
 struct PostsServiceDataRoot {
   std::vector<PostsServiceData> rootObject;

@@ -28,13 +28,8 @@ bool MayHoldALink(std::string_view html) {
   return false;
 }
 
-// The HTML tree builder spends time in proportion to the depth of the open elements on
-// every tag, so a post nested tens of thousands deep (no real post is) would take minutes.
-// This estimates the deepest nesting by counting the start tags of elements that need an
-// end tag against their end tags; an element whose end tag is missing keeps counting, so
-// sloppy markup errs towards a higher estimate.
-constexpr size_t kDeepestNestingParsed = 10000;
-
+// A post nested tens of thousands deep (no real post is) would take the tree builder
+// minutes, hence the estimate of the nesting below, from the tags that need an end tag.
 bool EndTagOptionalOrVoid(std::string_view name) {
   static constexpr std::array<std::string_view, 34> kNames = {
       "area",  "base", "basefont", "bgsound", "br",     "col",      "embed",  "frame",    "hr",
@@ -43,6 +38,8 @@ bool EndTagOptionalOrVoid(std::string_view name) {
       "td",    "th",   "tbody",    "thead",   "tfoot",  "colgroup", "caption"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
+
+}  // namespace
 
 size_t EstimatedDeepestNesting(std::string_view html) {
   std::unordered_map<std::string, size_t> open;
@@ -69,6 +66,8 @@ size_t EstimatedDeepestNesting(std::string_view html) {
   }
   return deepest;
 }
+
+namespace {
 
 // Nodes the parser made up rather than read: they carry a copy of another element's start
 // tag, so a source span read off them would be someone else's.
@@ -164,6 +163,21 @@ std::vector<TopLevelLink> FindTopLevelLinks(std::string_view html,
     if (reader.Read(*node, link)) links.push_back(std::move(link));
   }
   return links;
+}
+
+std::vector<TopLevelLinkAddress> FindTopLevelLinkAddresses(std::string_view html) {
+  std::vector<TopLevelLinkAddress> addresses;
+  for (TopLevelLink& link : FindTopLevelLinks(html)) {
+    // The link's own source, parsed alone: its first element is the link.
+    const HtmlDocument alone(html.substr(link.begin, link.end - link.begin));
+    if (!alone.Parsed() || alone.Root().v.element.children.length == 0) continue;
+    const auto* node = static_cast<const GumboNode*>(alone.Root().v.element.children.data[0]);
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboAttribute* href = gumbo_get_attribute(&node->v.element.attributes, "href");
+    if (href == nullptr || href->value == nullptr || *href->value == '\0') continue;
+    addresses.push_back({std::move(link.innerText), href->value});
+  }
+  return addresses;
 }
 
 }  // namespace pelko

@@ -27,6 +27,21 @@ struct TopLevelLink {
   std::string innerText;
 };
 
+// The HTML tree builder spends time in proportion to the depth of the open elements on
+// every tag: texts estimated deeper than this are not parsed.
+inline constexpr size_t kDeepestNestingParsed = 10000;
+// The deepest nesting of elements that need an end tag, counted from the tags alone; an
+// element whose end tag is missing keeps counting, so sloppy markup errs high.
+[[nodiscard]] size_t EstimatedDeepestNesting(std::string_view html);
+
+// A link's visible text (as FindTopLevelLinks gives it) and its address (href, entities read).
+struct TopLevelLinkAddress {
+  std::string innerText;
+  std::string href;
+};
+// The addresses of the top-level links, which the feed's clean-up drops from the text.
+[[nodiscard]] std::vector<TopLevelLinkAddress> FindTopLevelLinkAddresses(std::string_view html);
+
 // `condense` No parses the text as it is; it exists to check the skeleton against.
 [[nodiscard]] std::vector<TopLevelLink> FindTopLevelLinks(
     std::string_view html, HtmlSkeleton::Condense condense = HtmlSkeleton::Condense::Yes);

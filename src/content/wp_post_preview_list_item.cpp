@@ -1,5 +1,6 @@
 #include "content/wp_post_preview_list_item.h"
 
+#include "content/post_blocks.h"
 #include "content/readable_date.h"
 #include "content/wp_posts_controller.h"
 #include "platform/widgets/button.h"
@@ -15,7 +16,7 @@ void WPPostPreviewListItem::Init(WPPostsController* controller, std::int32_t ind
   wPPostsController = controller;
   postIndex = index;
   if (Label* label = titleText.Get()) label->SetText(title);
-  if (Label* label = descriptionText.Get()) label->SetText(description);
+  if (Label* label = descriptionText.Get()) label->SetText(PostExcerptRichText(description));
   if (Label* label = authorText.Get()) label->SetText(author);
   if (Label* label = dateText.Get()) label->SetText(ReadableDate(date));
   thumbUrl = thumbnailUrl;

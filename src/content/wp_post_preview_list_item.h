@@ -1,5 +1,6 @@
 #pragma once
-// One row of the news feed: title, the cleaned content as description, optional author
+// One row of the news feed: title, the cleaned content as description (its blocks as one
+// rich text: the editor's marks hidden, headings bold, links coloured), optional author
 // and date, a downloaded thumbnail and a button that opens the post. The feed clones a
 // template item once per post and calls Init on the clone.
 //

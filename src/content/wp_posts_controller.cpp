@@ -30,6 +30,43 @@ ServiceAnswer WithUtf8Repaired(ServiceAnswer answer) {
   return answer;
 }
 
+bool IsSlug(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80 || c == '%';
+  });
+}
+
+std::string_view WithoutScheme(std::string_view url) {
+  const std::size_t at = url.find("://");
+  return at == std::string_view::npos ? url : url.substr(at + 3);
+}
+
+struct SitePost {
+  std::string category, slug;
+  friend bool operator==(const SitePost&, const SitePost&) = default;
+};
+
+// The category and post of an address of the site's public pages: "<base>/<category>/<post>/",
+// http or https alike, a query or fragment ignored.
+std::optional<SitePost> SitePostOf(std::string_view address, std::string_view base) {
+  if (base.empty()) return std::nullopt;
+  std::string_view rest = WithoutScheme(address);
+  const std::string_view site = WithoutScheme(base);
+  if (!rest.starts_with(site) || rest.size() == site.size() || rest[site.size()] != '/') {
+    return std::nullopt;
+  }
+  rest.remove_prefix(site.size() + 1);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view category = rest.substr(0, slash);
+  const std::string_view slug = rest.substr(slash + 1);
+  if (!IsSlug(category) || !IsSlug(slug) || category.starts_with("wp-")) return std::nullopt;
+  return SitePost{std::string(category), std::string(slug)};
+}
+
 }  // namespace
 
 WPPostsController::WPPostsController() {
@@ -195,20 +232,26 @@ Routine WPPostsController::BuildList() {
   // the items appear at their steady pace.
   std::vector<std::string> contents;
   for (const PostsServiceData& post : postsList.rootObject) contents.push_back(post.post_content);
-  std::future<std::vector<std::string>> cleaned =
+  using Cleaned =
+      std::pair<std::vector<std::string>, std::vector<std::vector<TopLevelLinkAddress>>>;
+  std::future<Cleaned> cleaned =
       std::async(std::launch::async, [clean = contentCleaner, contents = std::move(contents)] {
-        std::vector<std::string> out;
-        for (const std::string& content : contents) out.push_back(clean(content));
+        Cleaned out;
+        for (const std::string& content : contents) {
+          out.first.push_back(clean(content));
+          out.second.push_back(FindTopLevelLinkAddresses(content));
+        }
         return out;
       });
   while (cleaned.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     co_await NextFrame();
   }
-  std::vector<std::string> texts = cleaned.get();
+  auto [texts, addresses] = cleaned.get();
   if (texts.size() != postsList.rootObject.size()) co_return;  // the list was emptied meanwhile
   for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
     postsList.rootObject[i].post_content = std::move(texts[i]);
   }
+  linkAddresses_ = std::move(addresses);
 
   for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
     GameObject* prefab = postPreviewPrefab.Get();
@@ -269,9 +312,12 @@ Routine WPPostsController::ProcessPostView(std::int32_t postIndex) {
 
 void WPPostsController::FillPostView(WPPostView& view, std::int32_t postIndex) {
   shownPostIndex_ = postIndex;
-  const PostsServiceData& post = postsList.rootObject[static_cast<std::size_t>(postIndex)];
+  const auto index = static_cast<std::size_t>(postIndex);
+  const PostsServiceData& post = postsList.rootObject[index];
+  view.contentLinkAddresses =
+      index < linkAddresses_.size() ? linkAddresses_[index] : std::vector<TopLevelLinkAddress>{};
   view.Init(post.post_title, post.post_content, post.post_author, post.post_date,
-            post.featured_image_thumbnail, post.gallery_in_post, post.post_link);
+            HeaderImageOf(post), post.gallery_in_post, post.post_link);
 }
 
 void WPPostsController::ShowNextPost() {
@@ -290,8 +336,70 @@ void WPPostsController::ShowNeighbourPost(std::int32_t step) {
   FillPostView(*view, next);
 }
 
+std::string WPPostsController::SiteBaseUrl() const {
+  if (!postsUrl.ends_with(WordpressSite::kPostsPath)) return {};
+  return postsUrl.substr(0, postsUrl.size() - WordpressSite::kPostsPath.size());
+}
+
+bool WPPostsController::IsSitePostAddress(const std::string& address) const {
+  return SitePostOf(address, SiteBaseUrl()).has_value();
+}
+
+void WPPostsController::ShowLinkedPost(const std::string& address) {
+  const std::string base = SiteBaseUrl();
+  const std::optional<SitePost> wanted = SitePostOf(address, base);
+  if (!wanted) return;
+  WPPostView* view = postView.Get();
+  if (view == nullptr) return;
+  for (std::size_t i = 0; i < postsList.rootObject.size(); ++i) {
+    if (SitePostOf(postsList.rootObject[i].post_link, base) == wanted) {
+      view->gameObject().SetActive(true);
+      FillPostView(*view, static_cast<std::int32_t>(i));
+      return;
+    }
+  }
+  // The view runs the request: the feed's own section is hidden while a post shows.
+  view->StartRoutine(LinkedPostProcess(this, wanted->category, wanted->slug));
+}
+
+// The feed's own request for the post's category; the post found in it by its address.
+Routine WPPostsController::LinkedPostProcess(Ref<WPPostsController> feed, std::string category,
+                                             std::string slug) {
+  ServiceManager* service = ServiceManager::Instance.Get();
+  if (service == nullptr || !feed || feed->postsUrl.empty()) co_return;
+  const std::string url = feed->postsUrl + category;
+  Task<ServiceAnswer> request = service->Send(ServiceRequest::Get(url, true));
+  ServiceAnswer answer = co_await request;
+  if (ServiceManager* runner = ServiceManager::Instance.Get();
+      runner && !ServiceBusy(runner->currentServiceState)) {
+    runner->currentServiceState = ConsultServiceState::FreeForUse;
+  }
+  if (!answer.ok || !feed) co_return;  // the runner has told the reader already
+  std::optional<PostsServiceData> found;
+  if (answer.body != kNoPostsAnswer) {
+    if (Result<PostsServiceDataRoot> posts =
+            ReadAnswer<PostsServiceDataRoot>(WithUtf8Repaired(std::move(answer)), url)) {
+      const SitePost wanted{category, slug};
+      for (PostsServiceData& post : posts->rootObject) {
+        if (SitePostOf(post.post_link, feed->SiteBaseUrl()) == wanted) found = std::move(post);
+      }
+    }
+  }
+  WPPostView* view = feed->postView.Get();
+  if (!found || view == nullptr) {
+    ShowFeedAlert(feed->postNotFoundTitle, feed->postNotFoundMessage);
+    co_return;
+  }
+  feed->shownPostIndex_ = -1;  // not a post of the list: swipes have no neighbours for it
+  view->contentLinkAddresses = FindTopLevelLinkAddresses(found->post_content);
+  view->gameObject().SetActive(true);
+  view->Init(found->post_title, feed->contentCleaner(found->post_content), found->post_author,
+             found->post_date, HeaderImageOf(*found), found->gallery_in_post, found->post_link);
+}
+
 void WPPostsController::PostsClearAndReset() {
   postsList = {};
+  linkAddresses_.clear();
   shownPostIndex_ = -1;
   if (GameObject* list = postsPreviewList.Get()) {
     std::vector<GameObject*> doomed;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "content/posts_service_data.h"
+#include "content/top_level_links.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_list.h"
 
@@ -93,6 +94,18 @@ class WPPostsController : public Behaviour {
   // swipe left or right); nothing at either end of the list.
   void ShowNextPost();
   void ShowPreviousPost();
+  // The site's own address (postsUrl without the posts path), empty without one.
+  [[nodiscard]] std::string SiteBaseUrl() const;
+  // Whether `address` is the public page of a post of this site: the site's address, then
+  // /<category>/<post>/ (a query or a fragment after it is allowed).
+  [[nodiscard]] bool IsSitePostAddress(const std::string& address) const;
+  // Shows the post of the site at `address` in the detail view: from the list when it holds
+  // it, else from the answer of its category, asked of the site. A post the site does not
+  // have ends in the alert postNotFoundTitle / postNotFoundMessage.
+  void ShowLinkedPost(const std::string& address);
+  std::string postNotFoundTitle = "Noticia";
+  std::string postNotFoundMessage = "No encontramos esa noticia en el sitio.";
+
   // Empties the posts and destroys every child of the list, kept ones included.
   void PostsClearAndReset();
   // Closes the detail view (or the whole feed) with "Hide"; free for use once it is gone.
@@ -112,9 +125,9 @@ class WPPostsController : public Behaviour {
                         useLoaderBox, useLoaderAnimator, thisLoaderAnimator, loaderAnimation,
                         loaderEndAnimation, onFailGettingPosts,
                         onFailGettingPostsAlertMessageTittle, onFailGettingPostsAlertMessageContent,
-                        postView, failedLoadGameObject, offlineBanner, (void())ShowPosts,
-                        ShowPostsOfCategory, ShowPostView, ShowNextPost, ShowPreviousPost,
-                        PostsClearAndReset, HistoryCheck),
+                        postView, failedLoadGameObject, offlineBanner, postNotFoundTitle,
+                        postNotFoundMessage, (void())ShowPosts, ShowPostsOfCategory, ShowPostView,
+                        ShowNextPost, ShowPreviousPost, PostsClearAndReset, HistoryCheck),
                        (), ())
 
  protected:
@@ -126,6 +139,8 @@ class WPPostsController : public Behaviour {
   Routine ProcessPosts(std::string category);
   Routine ProcessPostView(std::int32_t postIndex);
   Routine HistoryCheckProcess();
+  static Routine LinkedPostProcess(Ref<WPPostsController> feed, std::string category,
+                                   std::string slug);
   Routine BuildList();
   void ClearListForReload();
   // The end of a failed load: the alert, the scene's list, the failure row.
@@ -137,6 +152,8 @@ class WPPostsController : public Behaviour {
   void ShowNeighbourPost(std::int32_t step);
 
   std::int32_t shownPostIndex_ = -1;
+  // The addresses the clean-up took out of each post of postsList, by index.
+  std::vector<std::vector<TopLevelLinkAddress>> linkAddresses_;
 };
 
 }  // namespace pelko

@@ -1,5 +1,6 @@
 #include "shell/message_box_manager.h"
 
+#include "platform/engine/log.h"
 #include "platform/widgets/dropdown.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
@@ -223,6 +224,14 @@ void MessageBoxManager::DisableEventSystemIfNeeded() {
   if (!eventSystemIsDisabled) return;
   eventSystemIsDisabled = false;
   if (EventSystem* events = currentEventSystem.Get()) events->gameObject().SetActive(false);
+}
+
+void ShowAlert(const std::string& title, const std::string& text) {
+  if (MessageBoxManager* box = MessageBoxManager::Instance.Get()) {
+    box->ShowAlertMessage(title, text);
+  } else {
+    Log::Warning("Need MessageBoxManager in the Scene");
+  }
 }
 
 }  // namespace pelko

@@ -110,4 +110,8 @@ class MessageBoxManager : public Manager<MessageBoxManager> {
                        (), ())
 };
 
+// An alert in the message box when there is one; otherwise the developer warning "Need
+// MessageBoxManager in the Scene" in the platform log.
+void ShowAlert(const std::string& title, const std::string& text);
+
 }  // namespace pelko

@@ -8,6 +8,8 @@
 #include "ui/auto_text_writer.h"
 #include "ui/callback_events.h"
 #include "ui/grow_with_text_size.h"
+#include "ui/height_from_aspect.h"
+#include "ui/label_links.h"
 #include "ui/label_speaker.h"
 #include "ui/reading_style.h"
 #include "ui/swipe_event_detection.h"
@@ -28,6 +30,8 @@ void RegisterUiComponents() {
   RegisterComponent<CallbackEvents>("CallbackEvents");
   RegisterComponent<TextButtonState>("TextButtonState");
   RegisterComponent<LabelSpeaker>("LabelSpeaker");
+  RegisterComponent<LabelLinks>("LabelLinks");
+  RegisterComponent<HeightFromAspect>("HeightFromAspect");
   RegisterComponent<ReadingSettingToggle>("ReadingSettingToggle");
   RegisterComponent<GrowWithTextSize>("GrowWithTextSize");
 }

@@ -243,6 +243,24 @@ TEST(FeedTour, APostsPhotosOpenFullScreenToSwipeZoomAndPan) {
                                "photos_04_gallery.png"});
 }
 
+TEST(FeedTour, APostOfEditorBlocksShowsItsPartsAndItsLinksOpenBehindTheGateOrInTheApp) {
+  site::testing::SiteProcess site;
+  ASSERT_TRUE(site.Started()) << site.Log();
+  testing::TempFolder temp;
+  std::string output;
+  ASSERT_EQ(PlayTour({.tour = PELKO_SOURCE_DIR "/tours/post_blocks.tour", .siteUrl = site.Url()},
+                     temp.path(), output),
+            0)
+      << output;
+  // The address out of the site went to the opener once the gate and the notice were passed.
+  EXPECT_NE(output.find("the tour opened https://www.example.org/biblioteca-digital"),
+            std::string::npos)
+      << output;
+  ExpectCaptures(temp.path(), {"post_blocks_01_top.png", "post_blocks_02_figure_list.png",
+                               "post_blocks_03_links_caption.png", "post_blocks_04_gate.png",
+                               "post_blocks_05_linked_post.png"});
+}
+
 TEST(FeedTour, WithTheSiteStoppedTheFeedShowsTheConnectionAlert) {
   site::testing::SiteProcess site;
   ASSERT_TRUE(site.Started()) << site.Log();

@@ -288,5 +288,42 @@ TEST_F(WPPostsControllerTest, StartLoadsAfterATenthOfASecondAndEnableOnlyUntilTh
   EXPECT_EQ(requested.size(), 1u) << "enabling again after the first list loads nothing";
 }
 
+// A link to a post of the site that the list lacks: the feed asks the site for the post's
+// category and shows the post it finds there, full-size picture on top; a post the site does
+// not have ends in the feed's own message.
+class LinkedPostTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> requested;
+  testing::HttpTestServer server{[this](httplib::Server& s) {
+    s.Get(R"(/wp-json/PelkoRestApi/v1/posts/(\w+))", [this](const auto& req, auto& res) {
+      requested.push_back(req.matches[1]);
+      const std::string link = server.Url("/eventos/feria/");
+      res.set_content(R"([{"ID":7,"post_author":"Ana","post_content":"<p>Ferias</p>",)"
+                      R"("post_title":"La feria","featured_image_thumbnail":"/small.png",)"
+                      R"("featured_image":"/large.png","post_link":")" +
+                          link + R"("}])",
+                      "application/json");
+    });
+  }};
+  Engine engine;
+  FeedScene feed{engine, server.Url("")};
+};
+
+TEST_F(LinkedPostTest, APostOutsideTheListIsAskedOfItsCategoryAndAMissingOneIsSaidSo) {
+  feed.view->gameObject().SetActive(true);
+  engine.Step(Engine::kDefaultStep);
+  feed.controller->ShowLinkedPost(server.Url("/eventos/feria/?ref=1"));
+  ASSERT_TRUE(feed.RunUntil([&] { return feed.view->titleText->GetText() == "La feria"; }));
+  EXPECT_EQ(requested, std::vector<std::string>{"eventos"});
+  EXPECT_EQ(feed.view->contentText->GetText(), "Ferias") << "cleaned as the list's posts are";
+  EXPECT_EQ(feed.view->thumbUrl, "/large.png") << "the full-size picture, not the thumbnail";
+
+  feed.controller->ShowLinkedPost(server.Url("/eventos/otra/"));
+  ASSERT_TRUE(feed.RunUntil([&] { return feed.services->BoxOpen(); }));
+  EXPECT_EQ(feed.services->BoxText(), "No encontramos esa noticia en el sitio.");
+  EXPECT_EQ(feed.view->titleText->GetText(), "La feria") << "the post shown stays";
+  EXPECT_EQ(requested.size(), 2u);
+}
+
 }  // namespace
 }  // namespace pelko

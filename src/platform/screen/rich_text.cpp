@@ -104,6 +104,7 @@ class StyleStack {
     RunStyle style = base_;
     style.face.bold = base_.face.bold || bold_ > 0;
     style.face.italic = base_.face.italic || italic_ > 0;
+    style.face.underline = base_.face.underline || underline_ > 0;
     if (!colors_.empty()) {
       style.color = colors_.back();
       style.ownColor = true;
@@ -120,8 +121,10 @@ class StyleStack {
       // HTML's emphasis, as the clean-up of a post leaves it, reads as the labels' own.
       if (n == "b" || n == "strong") return ++bold_, true;
       if (n == "i" || n == "em") return ++italic_, true;
+      if (n == "u") return ++underline_, true;
       if (n == "/b" || n == "/strong") return bold_ > 0 && (--bold_, true);
       if (n == "/i" || n == "/em") return italic_ > 0 && (--italic_, true);
+      if (n == "/u") return underline_ > 0 && (--underline_, true);
       if (n == "/color") return Pop(colors_);
       if (n == "/size") return Pop(sizes_);
       if (n == "/link") return Pop(links_);
@@ -158,6 +161,7 @@ class StyleStack {
   float unitScale_ = 1;
   int bold_ = 0;
   int italic_ = 0;
+  int underline_ = 0;
   std::vector<Color> colors_;
   std::vector<float> sizes_;
   std::vector<std::string> links_;

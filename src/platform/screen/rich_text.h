@@ -1,11 +1,12 @@
 #pragma once
 // Rich text as the labels show it: markup turned into runs of text that share one look.
-// Tags: <b> <i> (and HTML's <strong> <em>, which posts keep) <color=#RRGGBB> (also #RGB, #RGBA,
-// #RRGGBBAA, a colour name, the value in double quotes) <size=N> (pixels; N% of the label's size;
-// +N / -N from the current size) <link="id"> (or <link=id>) and <br>, each closed by its </name>
-// except <br>. Names are case-insensitive. Anything else between < and > — an unknown tag, a
-// closing tag with nothing open, a bad value — is ordinary text, shown as written. A tag left open
-// runs to the end. Runs keep line breaks as '\n' characters. Character references in the text
+// Tags: <b> <i> (and HTML's <strong> <em>, which posts keep) <u> (underlined) <color=#RRGGBB> (also
+// #RGB, #RGBA, #RRGGBBAA, a colour name, the value in double quotes) <size=N> (pixels; N% of the
+// label's size; +N / -N from the current size) <link="id"> (or <link=id>) and <br>, each closed by
+// its </name> except <br>. Names are case-insensitive. Anything else between < and > — an unknown
+// tag, a closing tag with nothing open, a bad value — is ordinary text, shown as written. A tag
+// left open runs to the end. Runs keep line breaks as '\n' characters. Character references in the
+// text
 // (&amp; &nbsp; &#8217; ...) are the characters they name; inside a tag they are left alone.
 // Measuring and drawing both read text through this one parser, so they agree on what is
 // markup.
@@ -24,6 +25,7 @@ namespace pelko {
 struct TextFace {
   bool bold = false;
   bool italic = false;
+  bool underline = false;
   friend bool operator==(TextFace, TextFace) = default;
 };
 

@@ -377,7 +377,8 @@ std::vector<PlacedPiece> Place(const TextLayout& layout, const Rect& box,
 std::vector<LinkRegion> LinkRegions(const std::vector<PlacedPiece>& placed) {
   std::vector<LinkRegion> links;
   for (const auto& each : placed)
-    if (!each.piece->style.link.empty()) links.push_back({each.piece->style.link, each.rect});
+    if (!each.piece->style.link.empty())
+      links.push_back({each.piece->style.link, each.rect, each.piece->text});
   return links;
 }
 
@@ -421,6 +422,7 @@ const TextLayout& TextLayouter::Layout(std::string_view text, const TextSettings
   };
   key += s.face.bold ? 'b' : '-';
   key += s.face.italic ? 'i' : '-';
+  key += s.face.underline ? 'u' : '-';
   key += settings.rich ? 'r' : '-';
   bytesOf(s.size);
   bytesOf(settings.wrapWidth);

@@ -68,6 +68,7 @@ struct TextLine {
 struct LinkRegion {
   std::string link;
   Rect rect;
+  std::string text;  // what shows there (one piece of a line)
 };
 
 struct TextLayout {

@@ -1,5 +1,6 @@
 #include "platform/screen/text_renderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -72,7 +73,15 @@ void TextRenderer::Draw(const std::vector<PlacedPiece>& placed, Color labelColor
     // At whole pixels and the rendered size: scaling glyphs by a pixel would blur them.
     canvas_.DrawCachedMask(rendered->mask, rendered->id, static_cast<int>(std::lround(each.rect.x)),
                            static_cast<int>(std::lround(each.rect.y)), color);
+    if (each.piece->style.face.underline) DrawUnderline(each.rect, each.piece->style.size, color);
   }
+}
+
+// Just under the baseline, about a fourteenth of the size thick, as browsers draw links.
+void TextRenderer::DrawUnderline(const Rect& piece, float size, Color color) {
+  const float thickness = std::max(1.0f, std::round(size / 14));
+  const float y = std::round(piece.y + piece.height * 0.86f);
+  canvas_.FillRect(Rect{std::round(piece.x), y, std::round(piece.width), thickness}, color);
 }
 
 void TextRenderer::DrawTurned(const std::vector<PlacedPiece>& placed, Color labelColor, Vec2 pivot,

@@ -59,6 +59,7 @@ class TextRenderer {
  private:
   struct Piece;
   Piece* Rendered(const TextPiece& piece);
+  void DrawUnderline(const Rect& piece, float size, Color color);
 
   Canvas& canvas_;
   TextLayouter& layouter_;

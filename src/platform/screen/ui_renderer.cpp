@@ -18,6 +18,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/rect_transform.h"
+#include "platform/widgets/screen_size.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/ui_canvas.h"
 #include "platform/widgets/ui_raycaster.h"
@@ -477,7 +478,16 @@ void UiRenderer::DrawRawImage(const RawImage& image, const Quad& quad, Color col
   }
   Rect source = SourceRectFromUv(image.uvRect, *image.texture);
   if (image.cropToFill) source = CropToAspect(source, quad.rect.width, quad.rect.height);
-  canvas_.DrawTexture(image.texture, quad, color, &source);
+  Quad drawn = quad;
+  if (image.preserveAspect && !image.cropToFill && source.width > 0 && source.height > 0) {
+    // The whole picture, as large as fits, centred: a box of another shape shows bands.
+    const float scale = std::min(quad.rect.width / source.width, quad.rect.height / source.height);
+    const float width = source.width * scale;
+    const float height = source.height * scale;
+    drawn.rect = {quad.rect.x + (quad.rect.width - width) / 2,
+                  quad.rect.y + (quad.rect.height - height) / 2, width, height};
+  }
+  canvas_.DrawTexture(image.texture, drawn, color, &source);
 }
 
 void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Color color) {
@@ -499,7 +509,32 @@ void UiRenderer::DrawLabel(const Label& label, const Rect& box, float scale, Col
   const Rect visible = Intersect(open, {origin.x, origin.y, shown.x, shown.y});
   if (visible.width <= 0 || visible.height <= 0) return;
   visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, placed, open), color});
+                           ReadableStretches(layout, placed, open), color, LinkRegions(placed)});
+}
+
+std::vector<LinkRegion> UiRenderer::LinkRegionsOf(const Label& label) {
+  auto* rect = AsRectTransform(label.gameObject().transform());
+  if (!rect || label.text.empty() || !label.richText) return {};
+  const auto screenHeight = static_cast<float>(Screen::height());
+  const Placement placement = PlacementOf(*rect, screenHeight);
+  if (placement.quad.rotation != 0) return {};
+  const Rect& box = placement.bounds;
+  TextLayouter& layouter = TextLayouter::Shared();
+  // At the reader's text size where the look sets it, as Draw lays the label out.
+  const float scale = placement.scale * ThemeScope::TextScaleAt(label.gameObject());
+  TextSettings settings = SettingsOf(label, box, scale, label.color);
+  if (label.resizeTextForBestFit) ShrinkToFit(label, box, scale, layouter, settings);
+  if (label.ellipsis && settings.truncate) settings.ellipsisHeight = box.height;
+  const TextLayout& layout = layouter.Layout(label.text, settings);
+  std::vector<LinkRegion> links = LinkRegions(Place(layout, box, settings));
+  for (LinkRegion& region : links) region.rect = FromBottomLeft(region.rect, screenHeight);
+  return links;
+}
+
+std::optional<std::string> UiRenderer::LinkAt(const Label& label, Vec2 screenPoint) {
+  const std::vector<LinkRegion> links = LinkRegionsOf(label);
+  if (const std::string* link = pelko::LinkAt(links, screenPoint)) return *link;
+  return std::nullopt;
 }
 
 // Laid out in the label's unturned rectangle, each piece drawn turned about its centre. What
@@ -523,8 +558,12 @@ void UiRenderer::DrawTurnedLabel(const Label& label, const Quad& quad, float sca
     shown = shown.width > 0 ? Union(shown, each.rect) : each.rect;
   const Rect visible = Intersect(open, shown);
   if (visible.width <= 0 || visible.height <= 0) return;
-  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()), ShownText(label), visible,
-                           ReadableStretches(layout, turned, open), color});
+  visibleTexts_.push_back({Ref<GameObject>(&label.gameObject()),
+                           ShownText(label),
+                           visible,
+                           ReadableStretches(layout, turned, open),
+                           color,
+                           {}});
 }
 
 void UiRenderer::DrawCaret(const InputField& field) {

@@ -26,6 +26,7 @@
 //
 // Bound to one canvas; frame-loop thread only.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ struct VisibleText {
   // collapsed to one space. Lines cut out of view end a stretch.
   std::vector<std::string> readable;
   Color color;  // the text's colour as drawn (the reader's look and the groups' alpha applied)
+  // Its rich-text links as drawn, framebuffer pixels from the top-left corner.
+  std::vector<LinkRegion> links;
 };
 
 // White space runs (spaces, line breaks, tabs, non-breaking spaces) as one space, none at the
@@ -72,6 +75,11 @@ class UiRenderer {
   // draws nothing when that is what the framebuffer already shows).
   void Draw(Engine& engine);
   [[nodiscard]] const std::vector<VisibleText>& visibleTexts() const { return visibleTexts_; }
+  // The rich-text links of `label` laid out as Draw lays the label out now, in screen pixels
+  // (origin bottom-left, as pointer positions); none on a turned label.
+  [[nodiscard]] static std::vector<LinkRegion> LinkRegionsOf(const Label& label);
+  // The link under `screenPoint` (screen pixels, origin bottom-left), if any.
+  [[nodiscard]] static std::optional<std::string> LinkAt(const Label& label, Vec2 screenPoint);
   [[nodiscard]] Canvas& canvas() { return canvas_; }
   [[nodiscard]] TextRenderer& text() { return text_; }
 

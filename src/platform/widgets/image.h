@@ -52,11 +52,15 @@ class RawImage : public Graphic {
   // Fill the rectangle without squashing: the centred part of the region that has the
   // rectangle's shape is drawn, the rest cut off (photos in square thumbnails).
   bool cropToFill = false;
+  // Show the whole picture without squashing it, as large as the rectangle allows and
+  // centred in it (a gallery's photos of any shape in one frame); cropToFill wins.
+  bool preserveAspect = false;
 
   void SetNativeSize();
   [[nodiscard]] float PreferredSize(int axis) const override;
 
-  BOOST_DESCRIBE_CLASS(RawImage, (Graphic), (texture, uvRect, cropToFill, SetNativeSize), (), ())
+  BOOST_DESCRIBE_CLASS(RawImage, (Graphic),
+                       (texture, uvRect, cropToFill, preserveAspect, SetNativeSize), (), ())
 };
 
 }  // namespace pelko

@@ -17,6 +17,7 @@ std::string Describe(const std::vector<TextRun>& runs) {
     const auto mark = [&](const std::string& m) { marks += (marks.empty() ? "" : ",") + m; };
     if (run.style.face.bold) mark("b");
     if (run.style.face.italic) mark("i");
+    if (run.style.face.underline) mark("u");
     if (!(run.style.color == kInk)) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x",
@@ -46,7 +47,8 @@ TEST(RichText, TagsBecomeRunsAndEverythingElseStaysText) {
       {"<b>open to the end", "[open to the end|b]"},
       {"</b>closing nothing", "[</b>closing nothing]"},
       {"<p>Hola</p>", "[<p>Hola</p>]"},
-      {"<u>x</u> <size=big>y</size>", "[<u>x</u> <size=big>y</size>]"},
+      {"<s>x</s> <size=big>y</size>", "[<s>x</s> <size=big>y</size>]"},
+      {"<u>x</u>y</u>", "[x|u][y</u>]"},
       {"a<br>b<BR>c", "[a\nb\nc]"},
       {"2 < 3 > 1", "[2 < 3 > 1]"},
       {"<", "[<]"},

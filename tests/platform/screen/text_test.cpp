@@ -146,7 +146,8 @@ TEST(TextLayout, TheEstimateAndTheFontsAgreeOnWhatIsMarkup) {
   // tag it took for text (or text it took for a tag) changes its width or line count.
   const std::pair<const char*, const char*> cases[] = {
       {"<link=\"Leer más\">Leer más</link>", "Leer más"},
-      {"<u>x</u> <quad>", "<u>x</u> <quad>"},
+      {"<s>x</s> <quad>", "<s>x</s> <quad>"},
+      {"<u>x</u> y", "x y"},
       {"<em>uno</em> &amp; <strong>dos</strong>", "uno & dos"},
       {"a<br>b", "a\nb"},
   };
@@ -276,6 +277,38 @@ TEST(TextRenderer, LinksAreFoundUnderAClick) {
   EXPECT_EQ(*hit, "Leer más");
   EXPECT_EQ(LinkAt(drawn.links, {25, region.y + region.height / 2}), nullptr);  // on "Ver"
   EXPECT_GT(region.x, 20 + 30);
+}
+
+// Rows of a capture of a white canvas inked across at least `share` of `width` pixels.
+int RowsInkedAcross(Canvas& canvas, float width, float share) {
+  auto shot = canvas.Capture();
+  int rows = 0;
+  for (int y = 0; y < shot->height(); ++y) {
+    int inked = 0;
+    for (int x = 0; x < shot->width(); ++x) {
+      if (shot->pixels()[static_cast<std::size_t>(y) * shot->stride() +
+                         static_cast<std::size_t>(x) * 3] < 128)
+        ++inked;
+    }
+    if (static_cast<float>(inked) >= width * share) ++rows;
+  }
+  return rows;
+}
+
+TEST(TextRenderer, UnderlinedTextHasALineUnderItsWholeWidth) {
+  const float width = TextLayouter::Shared().Layout("mama", Settings(40)).size.x;
+  int rows[2] = {};
+  for (int underlined = 0; underlined < 2; ++underlined) {
+    Canvas canvas(400, 100);
+    TextRenderer text(canvas);
+    canvas.BeginFrame();
+    text.BeginFrame();
+    canvas.Clear({1, 1, 1, 1});
+    text.Draw(underlined ? "<u>mama</u>" : "mama", {10, 10, 380, 80}, Settings(40));
+    rows[underlined] = RowsInkedAcross(canvas, width, 0.9f);
+  }
+  EXPECT_EQ(rows[0], 0);
+  EXPECT_GE(rows[1], 2);  // a fourteenth of 40 pixels, rounded
 }
 
 TEST(TextRenderer, ALabelRedrawnEveryFrameIsRenderedOnce) {
