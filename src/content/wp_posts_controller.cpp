@@ -14,6 +14,7 @@
 #include "platform/store/offline_cache.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/utf8.h"
+#include "services/kept_answer.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
 #include "shell/loader_box.h"
@@ -153,18 +154,12 @@ Routine WPPostsController::ProcessPosts(std::string category) {
   // question (pulling the list down asks again). A fresh answer replaces the kept one once
   // it has been read. With nothing kept, the runner's pop-ups and retries apply.
   const std::string keptKey = "posts:" + url;
-  std::optional<std::string> kept = OfflineCache::Kept(keptKey);
-  ServiceRequest asked = ServiceRequest::Get(url, true);
-  asked.quiet = kept.has_value();
-  Task<ServiceAnswer> request = service->Send(std::move(asked));
-  ServiceAnswer answer = co_await request;
-  bool fromKept = false;
-  if (!answer.ok && kept) {
-    answer.ok = true;
-    answer.body = std::move(*kept);
-    fromKept = true;
-  }
-  const std::string fresh = fromKept ? std::string() : answer.body;
+  Task<KeptOrFreshAnswer> asking = SendKeptOffline(*service, url, keptKey);
+  KeptOrFreshAnswer got = co_await asking;
+  ServiceAnswer& answer = got.answer;
+  const bool fromKept = got.fromKept;
+  // Reading the answer consumes it; what is kept is the body as it came.
+  const std::string fresh = answer.ok && !fromKept ? answer.body : std::string();
   if (!answer.ok) {
     FailLoad(onFailGettingPostsAlertMessageContent);
   } else if (answer.body == kNoPostsAnswer) {

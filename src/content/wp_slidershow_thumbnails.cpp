@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/offline_cache.h"
 #include "platform/widgets/event_system.h"
+#include "services/kept_answer.h"
 #include "services/service_manager.h"
 #include "services/wordpress_site.h"
 
@@ -127,18 +128,11 @@ Routine WPSlidershowThumbnails::FetchThumbnails() {
   // feed's banner tells the reader); with none kept the runner's pop-ups and retries apply.
   // Sent once the runner is free; the answer is this request's own.
   const std::string keptKey = "authors:" + endPoint;
-  std::optional<std::string> kept = OfflineCache::Kept(keptKey);
-  ServiceRequest asked = ServiceRequest::Get(endPoint, true);
-  asked.quiet = kept.has_value();
-  Task<ServiceAnswer> request = runner->Send(std::move(asked));
-  ServiceAnswer answer = co_await request;
-  bool fromKept = false;
-  if (!answer.ok) {
-    if (!kept) co_return;
-    answer.ok = true;
-    answer.body = std::move(*kept);
-    fromKept = true;
-  }
+  Task<KeptOrFreshAnswer> asking = SendKeptOffline(*runner, endPoint, keptKey);
+  KeptOrFreshAnswer got = co_await asking;
+  const ServiceAnswer& answer = got.answer;
+  const bool fromKept = got.fromKept;
+  if (!answer.ok) co_return;
   if (answer.body == kNothingToShowAnswer) {
     ShowFeedAlert("Alert", "The category doesn't have posts");
     co_return;
